@@ -1,0 +1,3 @@
+#pragma once
+
+void PlayGame();  // five rounds; returns with ProgramState 1

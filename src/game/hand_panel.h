@@ -1,0 +1,7 @@
+#pragma once
+
+void ShowStatusPanel();
+void ShowHand();
+void HandleHandClick();
+void BlinkSelectedTile();
+void RemovePlayedTile();

@@ -1,0 +1,6 @@
+#pragma once
+#include <cstdint>
+
+void DealHands();
+void SetUpBoard();
+void PlaceSpecialFields(uint8_t kind);

@@ -1,0 +1,20 @@
+#include "game/state.h"
+
+uint8_t BaseLayer[18][9];
+uint8_t SymbolLayer[18][9];
+uint8_t ChainEndColumn[3];
+uint8_t ChainEndRow[3];
+uint8_t CurrentPlayer;
+ShortString8 PlayerName[3];
+int16_t PlayerScore[3];
+uint8_t HandBase[3][9];
+uint8_t HandSymbol[3][9];
+uint8_t HandCount[3];
+uint8_t SelectedSlot;
+uint8_t TileLaidFlag;
+uint8_t DrawButtonState;
+uint16_t BlinkTimer;
+uint8_t RoundNumber;
+uint8_t GameMode;
+uint8_t RoundSpecials[6][3];
+uint8_t InstructionsWanted;

@@ -1,0 +1,55 @@
+#pragma once
+// Shared machine state behind platform.h, used by both platforms: the emulated clock,
+// the DAC, the video mode, the mouse driver and the keyboard buffer. The platform
+// implements the Host* hooks below.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Every platform service is charged to one emulated clock in microseconds; the SDL
+// platform keeps it in step with real time, the headless platform has no other clock.
+extern uint64_t MachineClockUs;
+constexpr uint32_t QueryCostUs = 5;  // one mouse or keyboard query
+
+extern uint8_t Dac[256][3];       // 6-bit components
+extern uint8_t VideoMode;         // BiosModeText or BiosModeGraphics
+extern uint32_t VideoGeneration;  // bumped on every change to Dac or mode
+
+struct MouseDriverState {
+  int16_t X, Y;                  // MouseUnits
+  bool Visible;
+  int16_t WindowX1, WindowY1, WindowX2, WindowY2;
+  uint8_t Buttons;               // as the device holds them
+};
+extern MouseDriverState MouseDriver;
+extern uint32_t PointerGeneration;  // bumped on every change to position or visibility
+
+// The device moved to (x, y) in MouseUnits: the driver confines it to its window.
+void DeviceMouseMoved(int32_t x, int32_t y);
+void DeviceButtons(uint8_t buttons);
+
+constexpr int KeyBufferSize = 16;
+struct KeyBufferState {
+  uint8_t Codes[KeyBufferSize];
+  uint8_t Head, Count;
+};
+extern KeyBufferState KeyBuffer;
+bool KeyBufferPut(uint8_t code);  // false when full: the key is dropped, as the BIOS beeps
+
+// Resets the shared state to power-on (text mode, driver reset, empty buffer, clock 0).
+void MachinePowerOn();
+
+// Hooks each platform implements.
+void HostAfterAdvance();               // the clock moved: apply due input, present, sleep
+void HostKeyStarved();                 // a key read found the buffer empty
+void HostSpeaker(uint16_t hz);         // 0 = silent; stamped with MachineClockUs
+void HostPointerWarped();              // the driver moved the pointer itself
+void HostVideoModeChanged();
+bool HostAdapterIsVga();
+void HostConsoleLine(std::string_view cp437);
+uint32_t HostTimeOfDay();
+void HostDelay(uint16_t ms);           // MachineClockUs already advanced; wait in real time
+[[noreturn]] void HostExit(int code);
+
+// Code page 437 to UTF-8 for the console and the dumps.
+std::string Cp437ToUtf8(std::string_view cp437);

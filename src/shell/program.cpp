@@ -1,0 +1,44 @@
+// Program entry and main loop: start-up, the attract passes with their bookkeeping,
+// shutdown.
+#include "shell/program.h"
+
+#include "display/video.h"
+#include "game/state.h"
+#include "input/input.h"
+#include "platform/platform.h"
+#include "shell/highscores.h"
+#include "shell/random.h"
+#include "title/attract.h"
+
+uint8_t ProgramState;
+uint8_t ResourcesLoaded;
+
+int ProgramMain() {
+  ProgramState = 0;
+  ResourcesLoaded = 0;
+  GameMode = 0;
+  Randomize();
+  if (!PcAdapterIsVga()) {
+    PcConsoleLine("Ne bessere Grafikkarte w\x81rde dir auch gut stehn !!!");
+    return 0;
+  }
+  PcConsoleLine("                         ");
+  Delay(2500);
+  while (ProgramState != 2) {
+    RunAttractSequence();
+    ResourcesLoaded = 1;
+    if (ProgramState == 1) {
+      ProgramState = 0;
+      MergeScores();
+    }
+    WriteScoreFile();
+  }
+  SetTextMode();
+  return 0;
+}
+
+[[noreturn]] void HostRequestedQuit() {
+  // Never store a table that did not come from the file: that would wipe the scores.
+  if (HighScoresRead) WriteScoreFile();
+  PcExit(0);
+}

@@ -1,0 +1,38 @@
+#include "shell/runtime_error.h"
+
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/platform.h"
+
+[[noreturn]] void RunTimeError(int code, std::string_view operation, std::string_view file) {
+  char line[320];
+  int n = std::snprintf(line, sizeof line, "Runtime error %03d at %.*s %.*s.", code,
+                        static_cast<int>(operation.size()), operation.data(),
+                        static_cast<int>(file.size() > 255 ? 255 : file.size()), file.data());
+  PcConsoleLine(std::string_view(line, n > 0 ? static_cast<size_t>(n) : 0));
+  PcExit(code);
+}
+
+int FileErrorCode(int errnoValue) {
+  switch (errnoValue) {
+    case ENOENT:
+      return ErrorFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return ErrorPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY:
+      return ErrorAccessDenied;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return ErrorDiskFull;
+    default:
+      return ErrorReadPastEnd;  // a device error that the DOS run time reported as a read or write fault
+  }
+}

@@ -1,0 +1,16 @@
+#pragma once
+// Every file failure of the program ends here: the console line
+// "Runtime error NNN at <operation> <file>." and NNN as the exit code.
+#include <string_view>
+
+constexpr int ErrorFileNotFound = 2;
+constexpr int ErrorPathNotFound = 3;
+constexpr int ErrorAccessDenied = 5;
+constexpr int ErrorReadPastEnd = 100;
+constexpr int ErrorDiskFull = 101;
+constexpr int ErrorInvalidNumber = 106;
+
+[[noreturn]] void RunTimeError(int code, std::string_view operation, std::string_view file);
+
+// Maps an errno value of a failed file operation to the program's error number.
+int FileErrorCode(int errnoValue);

@@ -1,0 +1,3 @@
+#pragma once
+
+void RunAttractSequence();  // returns with ProgramState 1 or 2

@@ -1,0 +1,5 @@
+#pragma once
+
+void DissolveIn();
+void WipeFromEdges();
+void WipeFromCentre();

@@ -1,0 +1,55 @@
+#pragma once
+// Small fixtures shared by the unit tests.
+#include <cstdio>
+#include <string>
+
+#include "platform/headless/headless.h"
+
+// Power on the headless machine with an optional script and tone log.
+inline void StartMachine(FILE* script = nullptr, FILE* toneLog = nullptr, uint32_t seed = 0) {
+  HeadlessOptions options;
+  options.Script = script;
+  options.ToneLog = toneLog;
+  options.Seed = seed;
+  HeadlessConsoleMuted = true;
+  HeadlessStart(options);
+}
+
+// A script held in memory.
+struct ScriptText {
+  explicit ScriptText(const std::string& text) : Text(text) {
+    Handle = fmemopen(Text.data(), Text.size(), "r");
+  }
+  ~ScriptText() { std::fclose(Handle); }
+  FILE* File() { return Handle; }
+  std::string Text;
+  FILE* Handle;
+};
+
+// A tone log captured in memory.
+struct ToneLog {
+  ToneLog() { Handle = open_memstream(&Buffer, &Size); }
+  ~ToneLog() {
+    std::fclose(Handle);
+    free(Buffer);
+  }
+  FILE* File() { return Handle; }
+  std::string Text() {
+    std::fflush(Handle);
+    return std::string(Buffer, Size);
+  }
+  FILE* Handle;
+  char* Buffer = nullptr;
+  size_t Size = 0;
+};
+
+// Runs f and returns the exit code it ended the program with, or -1 if it returned.
+template <typename F>
+int ExitCodeOf(F f) {
+  try {
+    f();
+  } catch (const HeadlessExit& e) {
+    return e.Code;
+  }
+  return -1;
+}

@@ -1,0 +1,30 @@
+# Sourced by ./play and ./test: installs the Debian packages the build needs when
+# any is missing (as root), or says which to install.
+STEINKETTE_PACKAGES=(
+  cmake make g++ pkg-config git python3
+  libsdl2-dev libpng-dev nlohmann-json3-dev libcli11-dev
+  googletest libgtest-dev libbenchmark-dev
+  clang libclang-rt-dev
+  xvfb xdotool xauth
+)
+
+ensure_packages() {
+  local missing=()
+  local p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" -eq 0 ]; then
+    echo "Installing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq && apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  elif command -v sudo >/dev/null 2>&1; then
+    echo "Installing with sudo: ${missing[*]}"
+    sudo apt-get update -qq && sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  else
+    echo "Missing Debian packages: ${missing[*]}" >&2
+    echo "Install them with: apt-get install ${missing[*]}" >&2
+    return 1
+  fi
+}
