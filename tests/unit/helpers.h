@@ -1,6 +1,11 @@
 #pragma once
 // Small fixtures shared by the unit tests.
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "platform/headless/headless.h"
@@ -53,3 +58,33 @@ int ExitCodeOf(F f) {
   }
   return -1;
 }
+
+// A fresh temporary directory that is the current directory while it lives.
+struct TempDir {
+  TempDir() {
+    char pattern[] = "/tmp/steinkette-test-XXXXXX";
+    Path = mkdtemp(pattern);
+    Previous = std::filesystem::current_path();
+    std::filesystem::current_path(Path);
+  }
+  ~TempDir() {
+    std::filesystem::current_path(Previous);
+    std::filesystem::remove_all(Path);
+  }
+  void Write(const std::string& name, const std::string& bytes) {
+    std::ofstream(Path + "/" + name, std::ios::binary) << bytes;
+  }
+  std::string Read(const std::string& name) {
+    std::ifstream in(Path + "/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  // Copies the built data files (build/data) into this directory.
+  void CopyDataFiles() {
+    for (const auto& entry : std::filesystem::directory_iterator(STEINKETTE_DATA_DIR))
+      if (entry.is_regular_file())
+        std::filesystem::copy_file(entry.path(), Path + "/" + entry.path().filename().string(),
+                                   std::filesystem::copy_options::overwrite_existing);
+  }
+  std::string Path;
+  std::filesystem::path Previous;
+};
