@@ -15,6 +15,12 @@ constexpr uint8_t ZeroField = 4;
 constexpr uint8_t SwapField = 5;
 constexpr uint8_t FieldMarkerBase = 99;
 
+// Blit positions of board cell (c, r) and of hand slot s.
+constexpr int16_t CellX(int c) { return static_cast<int16_t>(20 * c - 20); }
+constexpr int16_t CellY(int r) { return static_cast<int16_t>(20 * r - 20); }
+constexpr int16_t SlotX(int s) { return static_cast<int16_t>(22 * s); }
+constexpr int16_t SlotY = 170;
+
 // Board [column 0..17][row 0..8]; the frame (columns 0 and 17, rows 0 and 8) stays 0.
 extern uint8_t BaseLayer[18][9];
 extern uint8_t SymbolLayer[18][9];
