@@ -59,9 +59,11 @@ void FetchLine() {
     if (*p == '#' || *p == '\n' || *p == '\r' || *p == 0) continue;
     char* end = nullptr;
     errno = 0;
-    unsigned long long ms = std::strtoull(p, &end, 10);
-    if (end == p || errno != 0 || (*end != ' ' && *end != '\t'))
+    // strtoull alone would take "-5" and " +5"; the time is digits only.
+    unsigned long long ms = *p >= '0' && *p <= '9' ? std::strtoull(p, &end, 10) : 0;
+    if (end == nullptr || errno != 0 || (*end != ' ' && *end != '\t'))
       BadScript(Pending.Number, "expected '<ms> <command> [args]'");
+    if (ms > UINT64_MAX / 1000) BadScript(Pending.Number, "time too large");
     if (ms < LastTimeMs) BadScript(Pending.Number, "times must not decrease");
     while (*end == ' ' || *end == '\t') ++end;
     bool isText = std::strncmp(end, "text", 4) == 0 && (end[4] == ' ' || end[4] == '\t');
@@ -151,7 +153,8 @@ void Apply(const PendingLine& line) {
       if (v[i] < 0 || v[i] > 255) BadScript(line.Number, "key codes are 0..255");
     for (int i = 0; i < n; ++i) KeyBufferPut(static_cast<uint8_t>(v[i]));
   } else if (IsCommand(t, "text")) {
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(t + 5);
+    // "text" alone types nothing (the buffer past its end holds an older line).
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(t[4] == 0 ? t + 4 : t + 5);
     while (*p != 0) {
       int c = Utf8ToCp437(p);
       if (c >= 0) KeyBufferPut(static_cast<uint8_t>(c));
