@@ -1,0 +1,82 @@
+// The menu in the strip below the title pictures: the right button cycles the game
+// mode, the left button picks the slideshow choice, a name field or the start field.
+#include "title/menu.h"
+
+#include <cstdint>
+#include <string_view>
+
+#include "display/blits.h"
+#include "display/font.h"
+#include "display/surfaces.h"
+#include "game/game_loop.h"
+#include "game/state.h"
+#include "input/input.h"
+#include "title/instructions.h"
+#include "title/name_entry.h"
+
+namespace {
+
+constexpr std::string_view ModeLabel[3] = {"    Normal    ", " Zufall Spiel ", "Zufall Doppelt"};
+
+// The label's box over the picture area, saved while the label is shown.
+constexpr int16_t LabelX = 102, LabelY = 72;
+constexpr uint16_t LabelWidth = 115;
+constexpr uint8_t LabelHeight = 40;
+
+constexpr uint8_t ChosenColour = 20;
+constexpr uint8_t UnchosenColour = 5;
+
+// Strict bounds in MouseUnits. Every comparison is a fresh query of the driver, x before
+// y, lower bound first, stopping at the first that fails.
+bool PointerIn(int16_t x1, int16_t x2, int16_t y1, int16_t y2) {
+  return MouseX() > x1 && MouseX() < x2 && MouseY() > y1 && MouseY() < y2;
+}
+
+void ShowNextGameMode() {
+  GrabSprite(LabelX, LabelY, LabelBackdrop, LabelWidth, LabelHeight);
+  GameMode = GameMode + 1;
+  if (GameMode >= 3) GameMode = 0;
+  SetTextCursor(13, 10);
+  TextColour = 65;
+  WriteText(ModeLabel[GameMode]);
+  Delay(1500);
+  DrawSpriteOpaque(LabelX, LabelY, LabelBackdrop, LabelWidth, LabelHeight);
+}
+
+// Redraws J and N with the chosen one standing out and puts the pointer on its middle.
+void MarkInstructionChoice(int16_t chosenColumn, int16_t otherColumn, std::string_view chosen,
+                           std::string_view other, int16_t pointerX) {
+  MouseHide();
+  TextColour = UnchosenColour;
+  SetTextCursor(otherColumn, 21);
+  WriteText(other);
+  TextColour = ChosenColour;
+  SetTextCursor(chosenColumn, 21);
+  WriteText(chosen);
+  MouseSetPosition(pointerX, 172);
+  MouseSetWindow(0, 140, 416, 195);
+  MouseShow();
+  MouseSetPosition(pointerX, 172);
+}
+
+}  // namespace
+
+void HandleMenuClick() {
+  if (MouseButtons() == 2) ShowNextGameMode();
+  if (MouseButtons() != 1) return;
+
+  if (PointerIn(240, 256, 168, 176)) {
+    InstructionsWanted = 1;
+    MarkInstructionChoice(15, 17, "J", "N", 248);
+  } else if (PointerIn(272, 288, 168, 176)) {
+    InstructionsWanted = 0;
+    MarkInstructionChoice(17, 15, "N", "J", 280);
+  }
+
+  if (PointerIn(32, 160, 152, 160)) EnterPlayerName(2, 19, 1);
+  if (PointerIn(224, 352, 152, 160)) EnterPlayerName(14, 19, 2);
+  if (PointerIn(160, 224, 184, 192)) {
+    if (InstructionsWanted == 1) ShowInstructions();
+    PlayGame();
+  }
+}
