@@ -91,6 +91,12 @@ TEST(MenuHotSpots, SettingsFireOnlyStrictlyInsideTheirBounds) {
   for (const Spot& s : SettingSpots) CheckBounds(s);
 }
 
+TEST(MenuHotSpots, StartFieldFiresOnlyStrictlyInsideItsBounds) {
+  TempDir dir;
+  dir.CopyDataFiles();
+  CheckBounds(StartSpot);
+}
+
 TEST(MenuHotSpots, ClicksElsewhereInTheStripDoNothing) {
   const int16_t positions[][2] = {{0, 140}, {10, 190}, {120, 170}, {260, 172}, {300, 150},
                                   {400, 195}, {416, 140}, {200, 170}, {150, 180}};
@@ -234,6 +240,20 @@ TEST(MenuNameFields, ClickOnAFieldTypesThatPlayersName) {
   HandleMenuClick();
   EXPECT_EQ(NameOf(1), "EVA");
   EXPECT_EQ(NameOf(2), "TOM");
+}
+
+TEST(MenuStartField, WithoutTheSlideshowTheGameStartsAtOnce) {
+  TempDir dir;
+  dir.CopyDataFiles();
+  std::filesystem::remove(dir.Path + "/ALA.pic");  // the slideshow would stop with error 2
+  StartTitleMachine(nullptr, 3600000);
+  InstructionsWanted = 0;
+  PutKeys({27, 27, 27, 27, 27});
+  PointerInMenu(192, 188);
+  DeviceButtons(1);
+  EXPECT_EQ(ExitCodeOf([] { HandleMenuClick(); }), -1);
+  EXPECT_EQ(ProgramState, 1);
+  EXPECT_EQ(RoundNumber, 5);
 }
 
 }  // namespace
