@@ -212,12 +212,14 @@ class Run:
 
     # -- round end -----------------------------------------------------------------------
 
-    def wait_for_commentary(self):
+    def wait_for_commentary(self, max_step_ms=500):
         """Until the commentary's last character is typed (its prompt line ends in text
-        column 33 of row 14, and WriteText moved the cursor on to row 15)."""
-        state = self.wait_for(lambda s: not s["Mouse"]["visible"] and s["TextCursor"] == [33, 15],
-                              first_step_ms=100, max_step_ms=500)
-        return self.dump(50)  # the last click and pause
+        column 33 of row 14, and WriteText moved the cursor on to row 15), then through its
+        click and pause. With a button held, the screen stays only ~40 ms: use small
+        steps."""
+        self.wait_for(lambda s: not s["Mouse"]["visible"] and s["TextCursor"] == [33, 15],
+                      first_step_ms=min(100, max_step_ms), max_step_ms=max_step_ms)
+        return self.dump(50)
 
     def continue_after_commentary(self):
         """Clicks the left button; waits for the next round's first turn, or for the title
