@@ -106,6 +106,55 @@ class EscapeOnTheFirstPass(unittest.TestCase):
             self.assertEqual(score_files(d), ["score.dat"])
 
 
+# "N" for no slideshow, then the start field, and the left button stays down: it ends
+# every round comment at once, and where the turns put the pointer it touches nothing.
+# Each Escape ends a round without a tile laid, the sixth ends the program in the next
+# title pass.
+QUICK_GAME = ("4000 mouse 280 172 1\n4500 buttons 0\n"
+              "5000 mouse 192 188 1\n"
+              "9000 key 27 27 27 27 27 27\n")
+
+
+def sprite_names(d):
+    return [n for n in os.listdir(d) if n[:2] in ("g.", "f.", "r.")]
+
+
+class AfterAGame(unittest.TestCase):
+    def test_the_merge_is_in_the_file(self):
+        script = QUICK_GAME
+        with Workdir() as d:
+            write(d, "score.dat", b"A\r\n-1\r\nB\r\n-2\r\nC\r\n-3\r\nD\r\n-4\r\n")
+            r = run(d, script, ["--seed", "7", "--final-dump", "f.json"])
+            self.assertEqual(r.returncode, 0, r.stderr)
+            with open(os.path.join(d, "f.json")) as f:
+                final = json.load(f)
+            self.assertEqual(final["RoundNumber"], 5)
+            self.assertEqual(final["PlayerScore"], [0, 0])
+            self.assertEqual(read(d, "score.dat"),
+                             b"SPIELER1\r\n0\r\nSPIELER2\r\n0\r\nA\r\n-1\r\nB\r\n-2\r\n")
+
+    def test_sprites_too_large_for_their_area_are_cut_to_it(self):
+        big = "30\r\n30\r\n" + "".join(f"{1 + i % 200}\r\n" for i in range(900))
+        with Workdir() as d:
+            for name in sprite_names(d):
+                write(d, name, big.encode())
+            r = run(d, QUICK_GAME, ["--final-dump", "f.json"])
+            self.assertEqual(r.returncode, 0, r.stderr)
+            with open(os.path.join(d, "f.json")) as f:
+                self.assertEqual(json.load(f)["RoundNumber"], 5)
+
+    def test_a_bad_number_in_a_sprite_ends_with_106(self):
+        with Workdir() as d:
+            write(d, "score.dat", EXAMPLE)
+            for name in sprite_names(d):
+                write(d, name, b"20\r\n20\r\n12a\r\n")
+            r = run(d, QUICK_GAME)
+            self.assertEqual(r.returncode, 106)
+            self.assertRegex(r.stdout.decode(),
+                             r"Runtime error 106 at LoadSprite [gfr]\.[1-8]\.\n$")
+            self.assertEqual(read(d, "score.dat"), EXAMPLE)
+
+
 class FirstPassLoaders(unittest.TestCase):
     def test_missing_or_bad_palette_and_font_end_with_their_error(self):
         cases = [
@@ -123,6 +172,30 @@ class FirstPassLoaders(unittest.TestCase):
                 self.assertEqual(r.returncode, code)
                 self.assertTrue(r.stdout.decode().endswith(line + "\n"), r.stdout)
                 self.assertEqual(read(d, "score.dat"), EXAMPLE)  # never written
+
+    def test_missing_or_short_pictures_end_with_their_error(self):
+        cases = [
+            ("felda.pic", 63999, 100, "Runtime error 100 at LoadPicture felda.pic."),
+            ("felda.pic", None, 2, "Runtime error 002 at LoadPicture felda.pic."),
+            ("brett.tsk", 44799, 100, "Runtime error 100 at LoadBoardPicture brett.tsk."),
+            ("name1.tsk", None, 2, "Runtime error 002 at LoadBoardPicture name1.tsk."),
+            ("felda.pic", "directory", 5, "Runtime error 005 at LoadPicture felda.pic."),
+        ]
+        for name, size, code, line in cases:
+            with self.subTest(name=name, code=code), Workdir() as d:
+                write(d, "score.dat", EXAMPLE)
+                path = os.path.join(d, name)
+                if size is None:
+                    os.remove(path)
+                elif size == "directory":
+                    os.remove(path)
+                    os.mkdir(path)
+                else:
+                    os.truncate(path, size)
+                r = run(d, ESCAPE)
+                self.assertEqual(r.returncode, code)
+                self.assertTrue(r.stdout.decode().endswith(line + "\n"), r.stdout)
+                self.assertEqual(read(d, "score.dat"), EXAMPLE)
 
 
 if __name__ == "__main__":
