@@ -1,0 +1,129 @@
+// The picture path of the window: geometry, palette conversion, arrow, pre-scale.
+#include "platform/sdl/frame.h"
+
+#include <cstring>
+
+namespace {
+
+// Our own arrow: X outline (black), o fill (white), . transparent.
+const char* const Arrow[ArrowHeight] = {
+    "X..........",
+    "XX.........",
+    "XoX........",
+    "XooX.......",
+    "XoooX......",
+    "XooooX.....",
+    "XoooooX....",
+    "XooooooX...",
+    "XoooooooX..",
+    "XooooooooX.",
+    "XoooooXXXXX",
+    "XooXooX....",
+    "XoX.XooX...",
+    "XX..XooX...",
+    "X....XooX..",
+    ".....XooX..",
+    "......XX...",
+};
+
+constexpr uint32_t Opaque = 0xFF000000u;
+
+int Clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
+int64_t Clamp64(int64_t v, int64_t lo, int64_t hi) { return v < lo ? lo : v > hi ? hi : v; }
+
+}  // namespace
+
+PictureGeometry FitPicture(int outW, int outH) {
+  PictureGeometry g{};
+  if (outW < 1) outW = 1;
+  if (outH < 1) outH = 1;
+  // The largest 4:3 rectangle that fits, rounded to the nearest whole pixel.
+  if (int64_t{outW} * 3 >= int64_t{outH} * 4) {
+    g.H = outH;
+    g.W = static_cast<int>((int64_t{outH} * 8 + 3) / 6);
+    if (g.W > outW) g.W = outW;
+  } else {
+    g.W = outW;
+    g.H = static_cast<int>((int64_t{outW} * 6 + 4) / 8);
+    if (g.H > outH) g.H = outH;
+  }
+  g.X = (outW - g.W) / 2;
+  g.Y = (outH - g.H) / 2;
+  // The texture is never larger than the destination on either axis, so the final
+  // stretch only magnifies and blends nothing but the seams between pixels.
+  g.ScaleX = Clamp(g.W / ScreenWidth, 1, MaxPreScale);
+  g.ScaleY = Clamp(g.H / ScreenHeight, 1, MaxPreScale);
+  return g;
+}
+
+void WindowToPixel(const PictureGeometry& g, int wx, int wy, int* px, int* py) {
+  int64_t x = (int64_t{wx} - g.X) * ScreenWidth;
+  int64_t y = (int64_t{wy} - g.Y) * ScreenHeight;
+  // Anything left of or above the picture is column or row 0.
+  *px = static_cast<int>(Clamp64(x >= 0 ? x / g.W : 0, 0, ScreenWidth - 1));
+  *py = static_cast<int>(Clamp64(y >= 0 ? y / g.H : 0, 0, ScreenHeight - 1));
+}
+
+void PixelToWindow(const PictureGeometry& g, int px, int py, int* wx, int* wy) {
+  *wx = g.X + static_cast<int>((int64_t{2 * px + 1} * g.W) / (2 * ScreenWidth));
+  *wy = g.Y + static_cast<int>((int64_t{2 * py + 1} * g.H) / (2 * ScreenHeight));
+}
+
+bool InsidePicture(const PictureGeometry& g, int wx, int wy) {
+  return wx >= g.X && wx < g.X + g.W && wy >= g.Y && wy < g.Y + g.H;
+}
+
+void BuildPaletteTable(const uint8_t dac[256][3], uint32_t table[256]) {
+  for (int i = 0; i < 256; ++i) {
+    uint32_t r = dac[i][0] & 63, g = dac[i][1] & 63, b = dac[i][2] & 63;
+    r = r << 2 | r >> 4;
+    g = g << 2 | g >> 4;
+    b = b << 2 | b >> 4;
+    table[i] = Opaque | r << 16 | g << 8 | b;
+  }
+}
+
+void ConvertFrame(const uint8_t* screen, const uint32_t table[256], uint32_t* frame) {
+  for (int i = 0; i < ScreenWidth * ScreenHeight; ++i) frame[i] = table[screen[i]];
+}
+
+void DrawArrow(uint32_t* frame, int x, int y) {
+  for (int row = 0; row < ArrowHeight; ++row) {
+    int sy = y + row;
+    if (sy < 0 || sy >= ScreenHeight) continue;
+    for (int col = 0; col < ArrowWidth; ++col) {
+      int sx = x + col;
+      if (sx < 0 || sx >= ScreenWidth) continue;
+      char c = Arrow[row][col];
+      if (c == 'X') frame[sy * ScreenWidth + sx] = Opaque;
+      else if (c == 'o') frame[sy * ScreenWidth + sx] = Opaque | 0xFFFFFF;
+    }
+  }
+}
+
+void PreScaleFrame(const uint32_t* frame, uint32_t* dst, int pitch, int kx, int ky) {
+  const int rowBytes = ScreenWidth * kx * static_cast<int>(sizeof(uint32_t));
+  for (int y = 0; y < ScreenHeight; ++y) {
+    const uint32_t* src = frame + y * ScreenWidth;
+    uint32_t* out = dst + static_cast<int64_t>(y) * ky * pitch;
+    uint32_t* o = out;
+    switch (kx) {  // the common factors unrolled, so the compiler vectorises them
+      case 1:
+        std::memcpy(o, src, ScreenWidth * sizeof(uint32_t));
+        break;
+      case 2:
+        for (int x = 0; x < ScreenWidth; ++x, o += 2) o[0] = o[1] = src[x];
+        break;
+      case 3:
+        for (int x = 0; x < ScreenWidth; ++x, o += 3) o[0] = o[1] = o[2] = src[x];
+        break;
+      case 4:
+        for (int x = 0; x < ScreenWidth; ++x, o += 4) o[0] = o[1] = o[2] = o[3] = src[x];
+        break;
+      default:
+        for (int x = 0; x < ScreenWidth; ++x)
+          for (int k = 0; k < kx; ++k) *o++ = src[x];
+    }
+    for (int k = 1; k < ky; ++k) std::memcpy(out + static_cast<int64_t>(k) * pitch, out, rowBytes);
+  }
+}

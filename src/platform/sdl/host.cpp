@@ -1,0 +1,71 @@
+// Start-up and shutdown of the real machine, its console and its time of day.
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+#include "platform/machine.h"
+#include "platform/sdl/sdl_platform.h"
+#include "platform/sdl/speaker.h"
+
+bool VideoReady;
+
+namespace {
+bool AdapterPresent;
+char Failure[512];
+}  // namespace
+
+bool SdlStart() {
+  MachinePowerOn();
+  ClockStart();
+  KeyboardStart();
+  MouseStart();
+  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    std::snprintf(Failure, sizeof Failure, "%s", SDL_GetError());
+    AdapterPresent = false;
+    return false;
+  }
+  if (!PresenterOpen(Failure, sizeof Failure)) {
+    SDL_Quit();
+    AdapterPresent = false;
+    return false;
+  }
+  AdapterPresent = true;
+  VideoReady = true;
+  SDL_StartTextInput();
+  SpeakerOpenDevice();  // none: the program plays silently
+  ClockStart();
+  return true;
+}
+
+void SdlStop() {
+  SpeakerCloseDevice();
+  PresenterClose();
+  if (VideoReady) SDL_Quit();
+  VideoReady = false;
+}
+
+const char* SdlFailureReason() { return Failure; }
+
+bool HostAdapterIsVga() { return AdapterPresent; }
+
+void HostConsoleLine(std::string_view cp437) {
+  std::string line = Cp437ToUtf8(cp437);
+  line += '\n';
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fflush(stdout);
+}
+
+uint32_t HostTimeOfDay() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return static_cast<uint32_t>(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
+}
+
+[[noreturn]] void HostExit(int code) {
+  SdlStop();
+  std::fflush(stdout);
+  std::exit(code);
+}

@@ -1,0 +1,63 @@
+#pragma once
+// What the files of the SDL platform share among themselves.
+#include <SDL.h>
+
+#include <cstdint>
+
+#include "platform/sdl/frame.h"
+
+// Start-up and shutdown (host.cpp). SdlStart opens the window and the audio device;
+// it returns false when no video device can be opened, with SDL's reason kept.
+bool SdlStart();
+void SdlStop();
+const char* SdlFailureReason();
+extern bool VideoReady;  // the window is open and events flow
+
+// Real time (clock.cpp).
+int64_t RealNowNs();
+// Sleeps until the deadline on CLOCK_MONOTONIC: precisely (early wake-up, then at most
+// a few tens of microseconds of spinning) or coarsely (one plain sleep).
+void SleepUntilPrecise(int64_t deadlineNs);
+void SleepUntilCoarse(int64_t deadlineNs);
+void ClockStart();  // the machine clock's zero is now
+
+// Events (events.cpp): pumped every PumpIntervalNs from inside platform calls.
+constexpr int64_t PumpIntervalNs = 4000000;
+void PumpEvents();
+void DispatchEvent(const SDL_Event& event);
+void CheckQuit();  // the host asked to end: store the table and leave
+extern bool QuitRequested;
+
+// The window and the picture (present.cpp).
+bool PresenterOpen(char* reason, int reasonSize);
+void PresenterClose();
+// At most once per refresh, only on change. Returns 0, or the time from which a
+// change may be presented when this call was too early to look.
+int64_t PresentIfDue(int64_t nowNs);
+int64_t PresentIntervalNs();
+bool PictureOutOfDate();  // the window does not show the machine's picture
+void PresentSoon();                // the window needs a fresh picture (exposed, resized)
+void ToggleFullScreen();
+PictureGeometry CurrentGeometry();  // in window coordinates
+extern SDL_Window* Window;
+
+// The mouse (mouse.cpp).
+void HandleMouseMotion(int wx, int wy);
+void HandleMouseButton(uint8_t button, bool down);
+void ApplyDeferredReleases(int64_t nowNs);
+void MouseStart();
+void PerformPendingWarp();  // the host pointer follows the driver
+// A press is held at least this long, so that a click shorter than a poll interval
+// (a synthetic one, or a very quick tap) still reaches the polling program.
+constexpr int64_t MinimumPressNs = 50000000;
+
+// The keyboard (keyboard.cpp).
+// Codes the BIOS would put into the buffer for a key without a character; 0 when the
+// key has none of its own (its character arrives as text) or is not a PC key.
+int KeyCodes(SDL_Scancode scancode, SDL_Keycode key, uint16_t mod, uint8_t codes[2]);
+// Code page 437 codes for typed text; characters the page lacks give nothing.
+int TextCodes(const char* utf8, uint8_t* codes, int max);
+bool IsFullScreenToggle(SDL_Keycode key, uint16_t mod);
+void HandleKeyDown(const SDL_KeyboardEvent& key);
+void HandleTextInput(const char* utf8);
+void KeyboardStart();
