@@ -7,10 +7,10 @@ the placement rule and makes them with `mouse` lines, clicks hand slots and the 
 button, and waits through the commentary.
 
     with Run(seed=7) as run:
-        run.wait_for_title()
-        run.start_game()
-        while run.state["ProgramState"] == 0 and not run.round_over():
-            ...
+        run.start_game()            # from the title's menu, without the slideshow
+        state = run.play_game()     # five rounds by a simple policy, back at the title
+        run.keys(27)
+        assert run.finish() == 0
 """
 import json
 import os
@@ -160,16 +160,20 @@ class Run:
         return self.wait_for(at_title, limit_ms, first_step_ms=100, max_step_ms=500)
 
     def start_game(self, instructions=False):
-        """From the title: chooses the slideshow (or not), clicks the start field and waits
-        for the first turn of round 1."""
+        """From the title: sets the slideshow choice, clicks the start field and waits for
+        the first turn of round 1. With instructions=True it returns after the click: the
+        caller pages through the slideshow, then waits with wait_for_first_turn()."""
         state = self.wait_for_title()
         if state["InstructionsWanted"] != int(instructions):
             self.click(*(YES_INSTRUCTIONS if instructions else NO_INSTRUCTIONS), hold_ms=20,
                        after_ms=300)
-            state = self.wait_for(lambda s: s["InstructionsWanted"] == int(instructions)
-                                  or s["Mouse"]["window"] == GAME_WINDOW)
-        if state["Mouse"]["window"] != GAME_WINDOW:
-            self.click(*START_FIELD, hold_ms=20, after_ms=300)
+            self.wait_for(lambda s: s["InstructionsWanted"] == int(instructions))
+        self.click(*START_FIELD, hold_ms=20, after_ms=300)
+        if instructions:
+            return self.dump(30)
+        return self.wait_for_first_turn()
+
+    def wait_for_first_turn(self):
         return self.wait_for(lambda s: in_turn(s) and s["RoundNumber"] == 1)
 
     # -- turns ---------------------------------------------------------------------------
@@ -246,6 +250,15 @@ class Run:
                             and self.state["HandCount"][player - 1] < 8) else "pass"
         self.press_draw_pass()
         return action, None
+
+    def play_game(self, choose=None):
+        """A whole game from its first turn: five rounds by play_round, each commentary
+        waited through and clicked away; returns the state back at the title."""
+        for _ in range(5):
+            self.play_round(choose)
+            self.wait_for_commentary()
+            self.continue_after_commentary()
+        return self.state
 
     def play_round(self, choose=None, idle_turns_before_escape=8):
         """Plays turns until a hand is empty; Escape when nobody has laid for a while."""
