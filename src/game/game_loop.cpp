@@ -22,6 +22,8 @@ namespace {
 // reads and the key test); with this step it costs 250 us, so the selected tile shows
 // for 2000 passes = 0.5 s and hides for 0.5 s.
 constexpr uint32_t TurnPassPaceUs = 235;
+// The wait for the click after the commentary: one query and this step, 250 us a poll.
+constexpr uint32_t ClickWaitPaceUs = 245;
 
 bool AHandIsEmpty() { return HandCount[1] == 0 || HandCount[2] == 0; }
 
@@ -80,8 +82,7 @@ void PlayRound() {
   Delay(700);
   ColumnWipe();  // back to the bare board picture
   ShowRoundComment();
-  while (MouseButtons() != 1) {
-  }
+  while (MouseButtons() != 1) PaceStep(ClickWaitPaceUs);
   if (RoundNumber != 5) ColumnWipe();
 }
 
