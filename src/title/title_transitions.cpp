@@ -14,8 +14,9 @@ namespace {
 
 // A dissolve step on the old machine cost about a hundredth of a millisecond. A title
 // picture takes some 280000 steps (the last pixels of the bottom row are each reached by
-// one pick only); with the two queries of every step that comes to about 3 s (2.4 to
-// 4.0 s over a dozen seeds on the first title picture).
+// one pick only); with the two queries of every step that comes to about 3 s on average
+// (bench/title_dissolve.cpp: 3.1 s over 40 seeds, the long tail of lone pixels making
+// single runs anything from 2.3 to 7 s).
 constexpr uint32_t DissolveStepUs = 1;
 
 constexpr uint8_t Transparent = 0;

@@ -150,6 +150,25 @@ TEST(TitleWipes, AClickThatStartsNoGameLetsTheWipeGoOnWithThePointerPutBack) {
   EXPECT_EQ(MouseY(), 174);
 }
 
+TEST(TitleWipes, AGameStartedFromTheMenuEndsTheWipeAtOnce) {
+  TempDir dir;
+  dir.CopyDataFiles();
+  for (void (*wipe)() : {WipeFromEdges, WipeFromCentre}) {
+    StartWithOldScreen();
+    PaintPicture(BoardPictureBuffer, false);
+    PaintPicture(BackgroundBuffer, false);
+    InstructionsWanted = 0;
+    PutKeys({27, 27, 27, 27, 27});  // one round each, the button held through the comments
+    PointerInMenu(192, 188);
+    DeviceButtons(1);
+    wipe();
+    EXPECT_EQ(ProgramState, 1);
+    EXPECT_EQ(RoundNumber, 5);
+    // The game closed with black frames; the wipe copied nothing after it.
+    for (int p = 0; p < ScreenBytes; ++p) ASSERT_EQ(Screen[p], 0) << p;
+  }
+}
+
 TEST(DissolveIn, AnAllTransparentPictureIsDoneBeforeItStarts) {
   StartWithOldScreen();
   std::memset(BackgroundBuffer, 0, ScreenBytes);
