@@ -142,7 +142,7 @@ void PaintMenuStrip() {
   SunkenFrame(116, 166, 147, 177);
   TextCell(15, 21, "J", Ink("5"));
   TextCell(17, 21, "N", Ink("5"));
-  Line(133, 168, 130, 175, Ink("oak.5"));
+  Line(133, 168, 130, 175, Ink("brass.2"));
   TextAt(24, 168, "Anleitung", label);
   Put(98, 170, label);  // the colon, closer than a whole glyph would set it
   Put(98, 171, label);

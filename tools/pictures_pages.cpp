@@ -19,58 +19,92 @@ void PagePanel(int x1, int y1, int x2, int y2) {
   Bevel(x1 - 3, y1 - 3, x2 + 3, y2 + 3, Ink("ink.0"), Ink("ink.0"));
 }
 
+// The page's heading in big letters on its own panel, from the left; the page number
+// keeps the top right corner.
 void Heading(std::string_view text) {
   int width = BigTextWidth(text, 2, 7);
-  PagePanel(160 - width / 2 - 8, 4, 160 + width / 2 + 8, 23);
-  BigText(160 - width / 2, 6, text, 2, 7, "logo", 14.0, 4.0, 1);
+  PagePanel(12, 6, 12 + width + 15, 21);
+  BigText(20, 7, text, 2, 7, "logo", 14.0, 4.0, 1);
 }
 
-// Lines of text from a text cell on, one text row apart; a line starting with '*' is
-// a key sentence in gold, one starting with '>' is an example in cyan.
-void Lines(int column, int row, const std::vector<std::string_view>& lines) {
+// Lines of text, ten pixels apart: a line starting with '*' is a key sentence in
+// gold, one starting with '>' an example in cyan, one starting with '^' is centred.
+int Lines(int x, int y, const std::vector<std::string_view>& lines) {
   for (std::string_view line : lines) {
     uint8_t colour = Ink("5");
-    if (!line.empty() && line[0] == '*') {
-      colour = Ink("21");
-      line.remove_prefix(1);
-    } else if (!line.empty() && line[0] == '>') {
-      colour = Ink("36");
-      line.remove_prefix(1);
+    int left = x;
+    for (bool more = true; more && !line.empty();) {
+      more = false;
+      if (line[0] == '*') colour = Ink("21"), line.remove_prefix(1), more = true;
+      else if (line[0] == '>') colour = Ink("36"), line.remove_prefix(1), more = true;
+      else if (line[0] == '^') left = 160 - TextWidth(line.substr(1)) / 2, line.remove_prefix(1), more = true;
     }
-    TextCell(column, row++, line, colour);
+    TextAt(left, y, line, colour);
+    y += 10;
   }
+  return y;
 }
 
-// A tick or a cross beside an example.
-void Verdict(int x, int y, bool good) {
-  TextAt(x, y, good ? "richtig" : "falsch", Ink(good ? "65" : "20"));
+// The page number in a small badge at the top right: "n/6", the slash drawn by hand.
+void PageNumber(int page) {
+  PagePanel(279, 6, 306, 21);
+  TextAt(281, 10, std::to_string(page), Ink("69"));
+  TextAt(297, 10, "6", Ink("69"));
+  Line(294, 10, 290, 16, Ink("69"));
+  Line(295, 11, 291, 17, Ink("68"));
+}
+
+// A small arrow head pointing left (dir -1) or right (dir 1) at (x, y), its tip there.
+void ArrowHead(int x, int y, int dir, uint8_t colour) {
+  for (int i = 0; i < 5; ++i) Line(x - dir * i, y - i, x - dir * i, y + i, colour);
+}
+
+void Verdict(int x, int y, bool good, std::string_view why) {
+  TextAt(x, y, good ? "richtig:" : "falsch:", Ink(good ? "65" : "20"));
+  TextAt(x + 80, y, why, Ink("36"));
+}
+
+// A short line of stones grown both ways from its start stone, with its open ends
+// pointed out.
+void ChainPicture(int x, int y) {
+  const int cells[7][2] = {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {3, 0}, {4, 0}, {5, 0}};
+  const Stone stones[7] = {{1, 2}, {3, 2}, {3, 4}, {2, 4}, {2, 6}, {4, 6}, {4, 1}};
+  for (int i = 0; i < 7; ++i) TileAt(x + 20 * cells[i][0], y + 20 * cells[i][1], stones[i].Base, stones[i].Symbol);
+  // The start stone, and the open ends.
+  Bevel(x + 61, y + 21, x + 80, y + 40, Ink("yellow"), Ink("yellow"));
+  TextAt(x + 40, y + 44, "Start", Ink("22"));
+  ArrowHead(x - 2, y + 30, -1, Ink("20"));
+  Line(x - 14, y + 30, x - 3, y + 30, Ink("20"));
+  ArrowHead(x + 123, y + 10, 1, Ink("20"));
+  Line(x + 122, y + 10, x + 133, y + 10, Ink("20"));
+  TextAt(x - 48, y + 27, "Ende", Ink("20"));
+  TextAt(x + 137, y + 7, "Ende", Ink("20"));
 }
 
 void PageRules() {
   Heading("SO WIRD GESPIELT");
-  PagePanel(8, 32, 311, 191);
-  Lines(2, 5, {"Zwei Spieler legen abwechselnd Steine",
-               "aus ihrer Hand auf das Brett. Jeder",
-               "Stein hat eine Farbe und ein Zeichen:"});
-  for (int b = 1; b <= 4; ++b) TileAt(24 + 24 * (b - 1), 74, b, b);
-  for (int s = 1; s <= 7; ++s) SpriteAt(136 + 24 * (s - 1), 74, "f." + std::to_string(s));
-  Lines(2, 13, {"Alle Steine einer Runde bilden EINE",
-                "Kette. Sie beginnt am Startstein und",
-                "w\x84" "chst an ihren zwei offenen Enden.",
-                "",
-                "*Wer zuerst alle Steine los ist, hat",
-                "*die Runde gewonnen."});
+  PagePanel(12, 31, 307, 196);
+  Lines(16, 36, {"Zwei Spieler legen abwechselnd",
+                 "Steine aus ihrer Hand auf das Brett.",
+                 "Jeder Stein hat eine von vier Farben",
+                 "und eines von sieben Zeichen:"});
+  for (int b = 1; b <= 4; ++b) TileAt(15 + 22 * (b - 1), 75, b, b + 2);
+  for (int s = 1; s <= 7; ++s) SpriteAt(113 + 22 * (s - 1), 75, "f." + std::to_string(s));
+  Lines(16, 102, {"Alle Steine einer Runde bilden EINE",
+                  "Kette. Sie beginnt am Startstein und",
+                  "w\x84" "chst an ihren zwei offenen Enden:"});
+  ChainPicture(99, 131);
+  Lines(16, 186, {"^Ziel: viele Punkte in f\x81" "nf Runden."});
+  PageNumber(1);
 }
 
 void PageLaying() {
   Heading("ANLEGEN");
-  PagePanel(8, 32, 311, 191);
-  Lines(2, 5, {"Ein neuer Stein muss genau EINEN Stein",
-               "ber\x81" "hren, und der muss ein Ende der",
-               "Kette sein. Mit ihm muss er in genau",
-               "EINEM \x9A" "bereinstimmen: gleiche Farbe",
-               "und anderes Zeichen - oder gleiches",
-               "Zeichen und andere Farbe."});
+  PagePanel(12, 31, 307, 196);
+  Lines(16, 36, {"Ein neuer Stein muss genau EINEN",
+                 "Stein ber\x81" "hren: ein Ende der Kette.",
+                 "Mit ihm muss er in genau EINEM",
+                 "\x81" "bereinstimmen, Farbe oder Zeichen."});
   struct Example {
     Stone New;
     bool Good;
@@ -82,93 +116,122 @@ void PageLaying() {
                                {{2, 5}, false, "beides gleich"},
                                {{3, 6}, false, "nichts gleich"}};
   for (int i = 0; i < 4; ++i) {
-    int x = 16 + 152 * (i % 2), y = 110 + 36 * (i / 2);
-    TileAt(x, y, end.Base, end.Symbol);
-    TileAt(x + 20, y, examples[i].New.Base, examples[i].New.Symbol);
-    Verdict(x + 48, y + 2, examples[i].Good);
-    TextAt(x + 48, y + 12, examples[i].Why, Ink("36"));
+    int y = 77 + 23 * i;
+    TileAt(31, y, end.Base, end.Symbol);
+    TileAt(51, y, examples[i].New.Base, examples[i].New.Symbol);
+    Verdict(84, y + 7, examples[i].Good, examples[i].Why);
   }
+  Lines(16, 172, {"Nur oben, unten, links, rechts z\x84" "hlt;",
+                  "ber\x81" "hrt er zwei Steine: falsch."});
+  PageNumber(2);
 }
 
 void PageJoker() {
-  Heading("JOKER, ZIEHEN, PASSEN");
-  PagePanel(8, 32, 311, 191);
-  TileAt(16, 38, 5, 8);
-  Lines(6, 5, {"*Der Joker passt an jedes Ende, und",
-               "*an einen Joker passt jeder Stein."});
-  Lines(2, 8, {"Klicke einen Stein deiner Hand an (er",
-               "blinkt), dann das Feld auf dem Brett.",
-               "Passt er dort nicht, geschieht nichts.",
-               "",
-               "Die Taste ZIEHEN unter dem Brett:",
-               ">einmal dr\x81" "cken: einen Stein ziehen",
-               ">noch einmal: passen, der andere ist",
-               ">dran. Mit 8 Steinen in der Hand",
-               ">passt schon der erste Druck.",
-               "",
-               "Pro Zug darf man nur einen Stein",
-               "ziehen. Passen geht immer."});
+  Heading("JOKER UND ZIEHEN");
+  PagePanel(12, 31, 307, 196);
+  TileAt(15, 36, 5, 8);
+  Lines(44, 38, {"*Der Joker passt an jedes Ende,", "*und an ihn passt jeder Stein."});
+  Lines(16, 60, {"So legst du: klicke einen Stein in",
+                 "deiner Hand an, er blinkt. Dann das",
+                 "Feld auf dem Brett. Passt er dort",
+                 "nicht, geschieht nichts.",
+                 "",
+                 "*ZIEHEN, die Taste unter dem Brett:",
+                 ">1x dr\x81" "cken: einen Stein ziehen",
+                 ">2x dr\x81" "cken: passen",
+                 "Nach dem Passen ist der andere dran.",
+                 "Nur ein Stein pro Zug; wer 8 Steine",
+                 "hat, passt schon beim ersten Druck."});
+  // The hand and the button as they are under the board.
+  for (int k = 0; k < 5; ++k) {
+    int x = 31 + 22 * k;
+    Bevel(x, 172, x + 21, 193, Ink("ink.0"), Ink("navylight.2"));
+    Box(x + 1, 173, x + 20, 192, Ink("navy.1"));
+  }
+  const Stone hand[5] = {{1, 3}, {3, 6}, {5, 8}, {2, 2}, {4, 7}};
+  for (int k = 0; k < 5; ++k) TileAt(31 + 22 * k, 172, hand[k].Base, hand[k].Symbol);
+  Bevel(74, 171, 97, 194, Ink("yellow"), Ink("yellow"));
+  for (int y = 179; y <= 187; ++y)
+    for (int x = 160; x <= 207; ++x) Put(x, y, RampDither("red", 3.0 + 1.2 * (187 - y) / 9.0, x, y));
+  Bevel(159, 178, 208, 188, Ink("red.7"), Ink("red.1"));
+  Bevel(158, 177, 209, 189, Ink("ink.0"), Ink("ink.0"));
+  TextAt(160, 180, "ZIEHEN", Ink("22"));
+  TextAt(216, 180, "1x 2x", Ink("36"));
+  PageNumber(3);
 }
 
 void PageSpecialFields() {
   Heading("SONDERFELDER");
-  PagePanel(8, 32, 311, 191);
+  PagePanel(12, 31, 307, 196);
   struct Field {
     int Kind;
     std::string_view Name, Effect;
   };
-  const Field fields[5] = {{1, "Bonus:", "100 Punkte extra"},
-                           {2, "Mauer:", "gesperrt, kein Stein darauf"},
-                           {3, "Joker:", "ein Joker in die Hand"},
-                           {4, "Null:", "deine Punkte fallen auf 0"},
-                           {5, "Tausch:", "die Namen werden getauscht"}};
+  const Field fields[5] = {{1, "Bonus", "100 Punkte extra"},
+                           {2, "Mauer", "kein Stein darf hin"},
+                           {3, "Joker", "ein Joker in die Hand"},
+                           {4, "Null", "deine Punkte auf 0"},
+                           {5, "Tausch", "die Namen werden getauscht"}};
   for (int i = 0; i < 5; ++i) {
-    int y = 36 + 22 * i;
+    int y = 34 + 21 * i;
     SpecialFieldAt(15, y, fields[i].Kind);
-    TextAt(42, y + 7, fields[i].Name, Ink("21"));
-    TextAt(106, y + 7, fields[i].Effect, Ink("5"));
+    TextAt(44, y + 7, fields[i].Name, Ink("21"));
+    TextAt(100, y + 7, fields[i].Effect, Ink("5"));
   }
-  Lines(2, 18, {"Wer einen Stein darauf legt, bekommt",
-                "die Wirkung. Sonderfelder st\x94" "ren als",
-                "Nachbarn nie. Mit jeder Runde kommen",
-                "neue dazu."});
+  Lines(16, 142, {"Wer einen Stein darauf legt, bekommt",
+                  "die Wirkung; das Feld ist dann weg.",
+                  "Als Nachbarn st\x94" "ren sie nie. Wer",
+                  "schon 8 Steine hatte, kriegt keinen",
+                  "Joker. Jede Runde bringt neue dazu."});
+  PageNumber(4);
 }
 
 void PageScoring() {
   Heading("PUNKTE UND RUNDEN");
-  PagePanel(8, 32, 311, 191);
-  Lines(2, 5, {"*Jeder gelegte Stein:       10 Punkte",
-               "*Letzter Stein der Hand: 50 Punkte extra",
-               "",
-               "Die Runde endet, sobald ein Spieler",
-               "keinen Stein mehr hat, oder mit Esc.",
-               "",
-               "Jede Runde beginnt auf leerem Brett mit",
-               "einem Startstein, 8 neuen Steinen f\x81" "r",
-               "jeden und Spieler 1 am Zug.",
-               "",
-               "*Ein Spiel hat 5 Runden.",
-               "Danach kommen die vier Besten in die",
-               "Bestenliste."});
+  PagePanel(12, 31, 307, 196);
+  Lines(16, 36, {"*Jeder gelegte Stein        10 Punkte",
+                 "*Letzter Stein der Hand    +50 Punkte",
+                 "*Bonusfeld                +100 Punkte",
+                 "*Nullfeld           die Punkte auf 0",
+                 "",
+                 "Die Runde endet, sobald einer keinen",
+                 "Stein mehr hat - oder mit Esc.",
+                 "Jede Runde beginnt neu: ein leeres",
+                 "Brett, ein Startstein, 8 neue Steine",
+                 "f\x81" "r jeden, und Spieler 1 f\x84" "ngt an.",
+                 "",
+                 "*Ein Spiel hat 5 Runden."});
+  Lines(16, 164, {"Die vier Besten", "kommen in die", "Bestenliste:"});
+  // The high-score list as the title screen shows it.
+  PagePanel(180, 160, 260, 192);
+  Box(180, 160, 260, 192, Ink("114"));
+  const char* names[4] = {"SABINE", "KLAUS", "MONIKA", "UWE"};
+  for (int i = 0; i < 4; ++i) {
+    TextAt(180, 160 + 8 * i, std::to_string(i + 1) + ".", Ink("21"));
+    TextAt(196, 160 + 8 * i, names[i], Ink("5"));
+  }
+  PageNumber(5);
 }
 
 void PageMenu() {
   Heading("DAS MEN\x9A");
-  PagePanel(8, 32, 311, 191);
-  Lines(2, 5, {"Namensfeld anklicken, Namen tippen,",
-               "Enter. Anleitung J oder N: diese",
-               "Seiten vor dem Spiel zeigen oder nicht.",
-               "",
-               "*Rechte Maustaste: Spielart wechseln",
-               ">Normal: Runde 1 Bonus, 2 Mauer,",
-               ">  3 Joker, 4 Null, 5 Tausch",
-               ">Zufall Spiel: je Runde eine Sorte",
-               ">Zufall Doppelt: je Runde zwei",
-               "",
-               "*LOS! startet das Spiel.",
-               "Esc im Titelbild beendet das Programm.",
-               "",
-               "           Viel Spa\xE1!"});
+  PagePanel(12, 31, 307, 196);
+  Lines(16, 36, {"Namensfeld anklicken, den Namen in",
+                 "kleinen Buchstaben tippen, Enter.",
+                 "Anleitung J oder N: diese Seiten vor",
+                 "dem Spiel zeigen oder nicht.",
+                 "",
+                 "*Rechte Maustaste: die Spielart,",
+                 "*welche Sonderfelder dazukommen:",
+                 ">Normal: Runde 1 Bonus, 2 Mauer,",
+                 ">   3 Joker, 4 Null, 5 Tausch",
+                 ">Zufall Spiel: eine zuf\x84" "llige Sorte",
+                 ">Zufall Doppelt: zwei verschiedene",
+                 "",
+                 "*LOS! startet das Spiel.",
+                 "Esc im Titel beendet das Programm.",
+                 "^Viel Spa\xE1!"});
+  PageNumber(6);
 }
 
 }  // namespace
