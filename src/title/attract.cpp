@@ -3,6 +3,8 @@
 // is read or a game started from the menu has ended.
 #include "title/attract.h"
 
+#include <string_view>
+
 #include "display/font.h"
 #include "display/loaders.h"
 #include "display/surfaces.h"
