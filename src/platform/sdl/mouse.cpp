@@ -16,6 +16,7 @@ Echo Echoes[MaxEchoes];
 int EchoCount;
 
 bool WarpPending;
+int HostPixelX = -1, HostPixelY = -1;  // where the host pointer was last seen or sent
 
 // Buttons: bits 1 left, 2 right, 4 middle.
 uint8_t Held;
@@ -67,9 +68,13 @@ void WarpNow() {
   SDL_GetMouseState(&hx, &hy);
   int px, py;
   WindowToPixel(g, hx, hy, &px, &py);
+  HostPixelX = px;
+  HostPixelY = py;
   if (px == MouseDriver.X / 2 && py == MouseDriver.Y) return;  // already there
   RememberEcho(wx, wy, RealNowNs());
   SDL_WarpMouseInWindow(Window, wx, wy);
+  HostPixelX = MouseDriver.X / 2;
+  HostPixelY = MouseDriver.Y;
 }
 
 }  // namespace
@@ -86,6 +91,8 @@ void HandleMouseMotion(int wx, int wy) {
   PictureGeometry g = CurrentGeometry();
   int px, py;
   WindowToPixel(g, wx, wy, &px, &py);
+  HostPixelX = px;
+  HostPixelY = py;
   // Only a move to another pixel moves the driver, so an odd position the program set
   // survives until the user really moves.
   if (px == MouseDriver.X / 2 && py == MouseDriver.Y) return;
@@ -128,6 +135,7 @@ void PerformPendingWarp() {
 
 void HostPointerWarped() {
   // Done at the next pump, so that a hide and a re-position in one stretch of drawing
-  // move the host pointer once.
-  WarpPending = true;
+  // move the host pointer once; and only when the driver's pixel is not where the host
+  // pointer was last seen, so that a window that confines nothing moves nothing.
+  if (MouseDriver.X / 2 != HostPixelX || MouseDriver.Y != HostPixelY) WarpPending = true;
 }

@@ -1,0 +1,370 @@
+// The window under a real X server: the test starts its own Xvfb and drives it with
+// xdotool, reads the screen back with ImageMagick's import, and skips without them.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "input/input.h"
+#include "platform/machine.h"
+#include "platform/platform.h"
+#include "platform/sdl/sdl_platform.h"
+
+namespace {
+
+bool OnPath(const char* program) {
+  std::string cmd = std::string("command -v ") + program + " >/dev/null 2>&1";
+  return std::system(cmd.c_str()) == 0;
+}
+
+pid_t XvfbPid;
+
+// Starts Xvfb on a free display and points DISPLAY at it; false when it cannot.
+bool StartXvfb() {
+  if (!OnPath("Xvfb")) return false;
+  int fds[2];
+  if (pipe(fds) != 0) return false;
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    std::string fd = std::to_string(fds[1]);
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten",
+           "tcp", "-noreset", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  if (pid < 0) return false;
+  std::string display;
+  pollfd p{fds[0], POLLIN, 0};
+  while (poll(&p, 1, 10000) > 0) {
+    char c;
+    if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+    display += c;
+  }
+  close(fds[0]);
+  if (display.empty()) {
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    return false;
+  }
+  XvfbPid = pid;
+  setenv("DISPLAY", (":" + display).c_str(), 1);
+  return true;
+}
+
+void StopXvfb() {
+  if (XvfbPid <= 0) return;
+  kill(XvfbPid, SIGTERM);
+  waitpid(XvfbPid, nullptr, 0);
+  XvfbPid = 0;
+}
+
+// Lets the platform run for a while, as a program's delays would.
+void RunFor(int ms) {
+  for (int i = 0; i < ms; i += 5) Delay(5);
+}
+
+bool RunUntil(const std::function<bool()>& done, int timeoutMs = 3000) {
+  for (int t = 0; t < timeoutMs; t += 5) {
+    if (done()) return true;
+    Delay(5);
+  }
+  return done();
+}
+
+int Sh(const std::string& cmd) { return std::system((cmd + " >/dev/null 2>&1").c_str()); }
+
+void WindowOrigin(int* x, int* y) { SDL_GetWindowPosition(Window, x, y); }
+
+// Moves the host pointer to the middle of Screen pixel (px, py). (Not --sync: it waits
+// for ever when the pointer is there already.)
+void MoveHostPointerToPixel(int px, int py) {
+  int ox, oy, wx, wy;
+  WindowOrigin(&ox, &oy);
+  PixelToWindow(CurrentGeometry(), px, py, &wx, &wy);
+  Sh("xdotool mousemove " + std::to_string(ox + wx) + " " + std::to_string(oy + wy));
+}
+
+void HostPointerInWindow(int* x, int* y) {
+  FILE* f = popen("xdotool getmouselocation --shell", "r");
+  int rx = -1, ry = -1;
+  char line[128];
+  while (f != nullptr && fgets(line, sizeof line, f) != nullptr) {
+    std::sscanf(line, "X=%d", &rx);
+    std::sscanf(line, "Y=%d", &ry);
+  }
+  if (f != nullptr) pclose(f);
+  int ox, oy;
+  WindowOrigin(&ox, &oy);
+  *x = rx - ox;
+  *y = ry - oy;
+}
+
+struct Image {
+  int W = 0, H = 0;
+  std::vector<uint8_t> Rgb;
+  uint32_t At(int x, int y) const {
+    const uint8_t* p = &Rgb[(static_cast<size_t>(y) * W + x) * 3];
+    return uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
+  }
+};
+
+bool Screenshot(Image& image) {
+  const char* path = "/tmp/steinkette-window-test.ppm";
+  if (Sh(std::string("import -window root -depth 8 ppm:") + path) != 0) return false;
+  FILE* f = std::fopen(path, "rb");
+  if (f == nullptr) return false;
+  int maxval = 0;
+  bool ok = std::fscanf(f, "P6 %d %d %d", &image.W, &image.H, &maxval) == 3 && maxval == 255;
+  std::fgetc(f);
+  image.Rgb.resize(static_cast<size_t>(image.W) * image.H * 3);
+  ok = ok && std::fread(image.Rgb.data(), 1, image.Rgb.size(), f) == image.Rgb.size();
+  std::fclose(f);
+  std::remove(path);
+  return ok;
+}
+
+std::vector<int> KeyCodesWaiting() {
+  std::vector<int> out;
+  while (PcKeyWaiting()) out.push_back(PcReadKey());
+  return out;
+}
+
+class Window : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (!StartXvfb()) {
+      skip = "Xvfb cannot be started";
+      return;
+    }
+    if (!SdlStart()) {
+      skip = std::string("no window: ") + SdlFailureReason();
+      return;
+    }
+    haveXdotool = OnPath("xdotool");
+    haveImport = OnPath("import");
+    RunFor(200);  // mapped and exposed
+  }
+  static void TearDownTestSuite() {
+    SdlStop();
+    StopXvfb();
+  }
+  void SetUp() override {
+    if (!skip.empty()) GTEST_SKIP() << skip;
+    SDL_SetWindowFullscreen(::Window, 0);
+    SDL_SetWindowSize(::Window, 1280, 960);
+    PcMouseReset();
+    RunFor(100);
+    while (PcKeyWaiting()) PcReadKey();
+  }
+  void NeedXdotool() {
+    if (!haveXdotool) GTEST_SKIP() << "xdotool is missing";
+  }
+  void Focus() {
+    SDL_RaiseWindow(::Window);
+    SDL_SetWindowInputFocus(::Window);
+    ASSERT_TRUE(RunUntil([] { return (SDL_GetWindowFlags(::Window) & SDL_WINDOW_INPUT_FOCUS) != 0; }))
+        << "the window never got the keyboard";
+  }
+  static std::string skip;
+  static bool haveXdotool, haveImport;
+};
+std::string Window::skip;
+bool Window::haveXdotool, Window::haveImport;
+
+TEST_F(Window, OpensAtTheLargestDefaultSizeWithItsTitleAndNoHostPointer) {
+  int w, h;
+  SDL_GetWindowSize(::Window, &w, &h);
+  EXPECT_EQ(w, 1280);  // the Xvfb desktop is 1920x1080: 1280x960 fits
+  EXPECT_EQ(h, 960);
+  EXPECT_STREQ(SDL_GetWindowTitle(::Window), "Steinkette");
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+  EXPECT_TRUE(HostAdapterIsVga());
+}
+
+TEST_F(Window, ShowsThePictureAtFourToThreeCrispAndCentredWithTheArrowOnTop) {
+  if (!haveImport) GTEST_SKIP() << "ImageMagick's import is missing";
+  PcSetVideoMode(BiosModeGraphics);
+  // Sixteen colours in cells of 20x20 pixels, and a white one-pixel frame.
+  for (int i = 1; i <= 16; ++i)
+    PcSetDacEntry(static_cast<uint8_t>(i), static_cast<uint8_t>(i * 4 - 1), static_cast<uint8_t>(63 - i * 3),
+                  static_cast<uint8_t>((i * 13) % 64));
+  PcSetDacEntry(255, 63, 63, 63);
+  auto cell = [](int x, int y) { return static_cast<uint8_t>(1 + (x / 20 + y / 20) % 16); };
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 320; ++x)
+      Screen[y * 320 + x] = (x == 0 || y == 0 || x == 319 || y == 199) ? 255 : cell(x, y);
+  PcMouseShow();
+  PcMouseSetPosition(2 * 150, 100);
+  SDL_SetWindowSize(::Window, 1600, 900);  // wider than 4:3: bars left and right
+  RunFor(300);
+
+  Image shot;
+  ASSERT_TRUE(Screenshot(shot));
+  int ox, oy;
+  WindowOrigin(&ox, &oy);
+  auto colour = [](uint8_t index) {
+    auto widen = [](uint32_t v) { return v << 2 | v >> 4; };
+    return widen(Dac[index][0]) << 16 | widen(Dac[index][1]) << 8 | widen(Dac[index][2]);
+  };
+  // 900 rows high, so 1200 wide at 4:3, with 200 black columns each side.
+  for (int y = 0; y < 900; y += 50) {
+    EXPECT_EQ(shot.At(ox + 100, oy + y), 0u);
+    EXPECT_EQ(shot.At(ox + 199, oy + y), 0u);
+    EXPECT_EQ(shot.At(ox + 200, oy + y), 0xFFFFFFu) << y;  // the frame's left column
+    EXPECT_EQ(shot.At(ox + 1399, oy + y), 0xFFFFFFu) << y;
+    EXPECT_EQ(shot.At(ox + 1400, oy + y), 0u);
+  }
+  EXPECT_EQ(shot.At(ox + 800, oy), 0xFFFFFFu);
+  EXPECT_EQ(shot.At(ox + 800, oy + 899), 0xFFFFFFu);
+  // Every cell shows its palette colour, evenly across its inside: no blur beyond the
+  // seams between pixels.
+  for (int cy = 0; cy < 10; ++cy) {
+    for (int cx = 0; cx < 16; ++cx) {
+      if (cx == 7 && cy == 5) continue;  // under the arrow
+      uint32_t want = colour(cell(cx * 20, cy * 20));
+      for (int py = cy * 20 + 2; py < cy * 20 + 18; py += 5)
+        for (int px = cx * 20 + 2; px < cx * 20 + 18; px += 5) {
+          int wx = 200 + (2 * px + 1) * 1200 / 640, wy = (2 * py + 1) * 900 / 400;
+          ASSERT_EQ(shot.At(ox + wx, oy + wy), want) << "pixel " << px << "," << py;
+        }
+    }
+  }
+  // The arrow: its tip is at pixel (150, 100), black outline round a white inside,
+  // while Screen itself is untouched.
+  auto windowOf = [](int px, int py) {
+    return std::pair{200 + (2 * px + 1) * 1200 / 640, (2 * py + 1) * 900 / 400};
+  };
+  auto [tx, ty] = windowOf(150, 100);
+  EXPECT_EQ(shot.At(ox + tx, oy + ty), 0u);
+  auto [ix, iy] = windowOf(151, 103);
+  EXPECT_EQ(shot.At(ox + ix, oy + iy), 0xFFFFFFu);
+  EXPECT_EQ(Screen[100 * 320 + 150], cell(150, 100));
+  PcMouseReset();
+}
+
+TEST_F(Window, ThePointerFollowsTheHostInMouseUnitsAndTheButtonsAsHeld) {
+  NeedXdotool();
+  Focus();
+  PcMouseShow();
+  MoveHostPointerToPixel(100, 50);
+  EXPECT_TRUE(RunUntil([] { return PcMouseX() == 200 && PcMouseY() == 50; }))
+      << PcMouseX() << "," << PcMouseY();
+  MoveHostPointerToPixel(319, 199);
+  EXPECT_TRUE(RunUntil([] { return PcMouseX() == 638 && PcMouseY() == 199; }))
+      << PcMouseX() << "," << PcMouseY();
+
+  Sh("xdotool mousedown 1");
+  EXPECT_TRUE(RunUntil([] { return PcMouseButtons() == 1; }));
+  Sh("xdotool mousedown 3");
+  EXPECT_TRUE(RunUntil([] { return PcMouseButtons() == 3; }));
+  Sh("xdotool mouseup 1");
+  EXPECT_TRUE(RunUntil([] { return PcMouseButtons() == 2; }));
+  Sh("xdotool mousedown 2");
+  EXPECT_TRUE(RunUntil([] { return PcMouseButtons() == 6; }));
+  Sh("xdotool mouseup 2 mouseup 3");
+  EXPECT_TRUE(RunUntil([] { return PcMouseButtons() == 0; }));
+
+  // A click as quick as xdotool's still reaches a program that polls now and then,
+  // at the place it was made.
+  MoveHostPointerToPixel(40, 170);
+  Sh("xdotool click 1");
+  bool seen = false;
+  int x = -1, y = -1;
+  for (int i = 0; i < 200 && !seen; ++i) {
+    if (PcMouseButtons() == 1) {
+      seen = true;
+      x = PcMouseX();
+      y = PcMouseY();
+    }
+    Delay(10);
+  }
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(x, 80);
+  EXPECT_EQ(y, 170);
+  EXPECT_TRUE(RunUntil([] { return PcMouseButtons() == 0; }));
+}
+
+TEST_F(Window, TheDriverMovesAndConfinesTheHostPointer) {
+  NeedXdotool();
+  Focus();
+  PcMouseShow();
+  MoveHostPointerToPixel(160, 100);
+  ASSERT_TRUE(RunUntil([] { return PcMouseX() == 320 && PcMouseY() == 100; }));
+  // The program places the pointer: the host pointer goes there too, and an odd
+  // position survives until the user moves.
+  PcMouseSetPosition(195, 140);
+  RunFor(50);
+  int hx, hy, want_x, want_y;
+  PixelToWindow(CurrentGeometry(), 97, 140, &want_x, &want_y);
+  HostPointerInWindow(&hx, &hy);
+  EXPECT_EQ(hx, want_x);
+  EXPECT_EQ(hy, want_y);
+  EXPECT_EQ(PcMouseX(), 195);
+  EXPECT_EQ(PcMouseY(), 140);
+  // Hiding re-centres; showing at the old place again moves the host pointer once, and
+  // the driver ends where the program put it.
+  PcMouseReset();
+  PcMouseSetPosition(400, 150);
+  PcMouseShow();
+  RunFor(50);
+  EXPECT_EQ(PcMouseX(), 400);
+  EXPECT_EQ(PcMouseY(), 150);
+  // Confined to the menu strip: pushing beyond its edge over the picture stops the arrow
+  // and brings the host pointer back to it.
+  PcMouseSetWindow(0, 140, 416, 195);
+  MoveHostPointerToPixel(300, 20);
+  EXPECT_TRUE(RunUntil([] { return PcMouseX() == 416 && PcMouseY() == 140; }))
+      << PcMouseX() << "," << PcMouseY();
+  RunFor(50);
+  PixelToWindow(CurrentGeometry(), 208, 140, &want_x, &want_y);
+  HostPointerInWindow(&hx, &hy);
+  EXPECT_EQ(hx, want_x);
+  EXPECT_EQ(hy, want_y);
+}
+
+TEST_F(Window, KeysArriveAsTheBiosGaveThemAndAltEnterOnlyTogglesFullScreen) {
+  NeedXdotool();
+  Focus();
+  Sh("xdotool type --delay 20 'aZ 1'");
+  Sh("xdotool key Return F1 BackSpace Escape Tab Up KP_Enter");
+  std::vector<int> want = {'a', 'Z', ' ', '1', 13, 0, 0x3B, 8, 27, 9, 0, 0x48, 13};
+  std::vector<int> got;
+  auto collect = [&] {
+    for (int c : KeyCodesWaiting()) got.push_back(c);
+    return got.size() >= want.size();
+  };
+  RunUntil(collect);
+  // A German keyboard for the umlauts, since xdotool cannot type what the layout lacks
+  // (set only now: keys are looked up in the layout when they are taken).
+  if (OnPath("setxkbmap") && Sh("setxkbmap de") == 0) {
+    Sh("xdotool type --delay 20 '\xC3\x84\xC3\x9F\xC3\xBC'");
+    want.insert(want.end(), {0x8E, 0xE1, 0x81});
+    RunUntil(collect);
+    Sh("setxkbmap us");
+  }
+  EXPECT_EQ(got, want);
+
+  Sh("xdotool key alt+Return");
+  EXPECT_TRUE(RunUntil([] {
+    return (SDL_GetWindowFlags(::Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+  }));
+  RunFor(100);
+  EXPECT_FALSE(PcKeyWaiting());
+  Sh("xdotool key alt+Return");
+  EXPECT_TRUE(RunUntil([] { return (SDL_GetWindowFlags(::Window) & SDL_WINDOW_FULLSCREEN) == 0; }));
+  RunFor(100);
+  EXPECT_FALSE(PcKeyWaiting());
+}
+
+}  // namespace
