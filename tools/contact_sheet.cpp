@@ -164,6 +164,25 @@ void SpriteSheet() {
   }
 }
 
+// The font: every glyph in each text colour over the grounds it is written on.
+void FontSheet() {
+  LoadPicture("brett1.pic", BackgroundBuffer);
+  ShowBuffer();
+  const std::string all = "ABCDEFGHIJKLMNOPQRSTUVWXYZ\x8E\x99\x9A" "abcdefghijklmnopqrstuvwxyz\x84\x94\x81\xE1" "1234567890!\"=?*+,.-;:";
+  FillBox(0, 0, 319, 47, 114);
+  FillBox(0, 144, 319, 199, 0);
+  int row = 0;
+  for (uint8_t colour : {5, 21}) {
+    for (size_t i = 0; i < all.size(); i += 40) Text(0, row++, all.substr(i, 40), colour);
+  }
+  row = 7;
+  for (uint8_t colour : {5, 36, 65, 20}) {
+    for (size_t i = 0; i < all.size(); i += 40) Text(0, row++, all.substr(i, 40), colour);
+  }
+  Text(1, 18, "Mal sehen ob du die n\x84" "chste Runde", 5);
+  for (size_t i = 0; i < all.size(); i += 40) Text(0, 20 + static_cast<int>(i / 40), all.substr(i, 40), 70);
+}
+
 }  // namespace
 
 void WriteContactSheet(const fs::path& dataDirectory, const fs::path& outputDirectory) {
@@ -197,4 +216,6 @@ void WriteContactSheet(const fs::path& dataDirectory, const fs::path& outputDire
   }
   SpriteSheet();
   Shot("09-sprites");
+  FontSheet();
+  Shot("10-font");
 }
