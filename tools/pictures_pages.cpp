@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "display/loaders.h"
+#include "display/surfaces.h"
 #include "paint.h"
 #include "pictures.h"
 
@@ -246,4 +248,9 @@ void PaintInstructionPage(int page) {
     case 5: PageScoring(); break;
     case 6: PageMenu(); break;
   }
+  // The slideshow never stamps row 0: continue the pattern there by hand, with the
+  // lower edge of the slabs above, so no black line is left at the top.
+  LoadSprite("g.1", SpriteSlotA);
+  for (int x = 0; x < 320; ++x)
+    if (Get(x, 0) == 0) Put(x, 0, SpriteSlotA[20 * 19 + (x + 19) % 20]);
 }

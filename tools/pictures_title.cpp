@@ -42,11 +42,36 @@ void StoneShadow(int x, int y, int offset) {
 
 void CentredText(int y, std::string_view text, uint8_t colour) { TextAt(160 - TextWidth(text) / 2, y, text, colour); }
 
+// Two ranges of hills against the evening sky, the nearer one darker.
+void PaintHills(int bottom) {
+  for (int x = 0; x < 320; ++x) {
+    double far = 74 + 6 * std::sin(x * 0.021 + 1.0) + 6 * ValueNoise(x * 0.04, 0, 45);
+    double near = 88 + 5 * std::sin(x * 0.033 + 4.0) + 5 * ValueNoise(x * 0.07, 3, 46);
+    for (int y = static_cast<int>(far); y <= bottom; ++y)
+      Put(x, y, RampDither("dusk", 5.0 - 0.05 * (y - far) + 0.6 * ValueNoise(x * 0.2, y * 0.2, 47), x, y));
+    Put(x, static_cast<int>(far), RampStep("dusk", 8));
+    for (int y = static_cast<int>(near); y <= bottom; ++y) Put(x, y, RampDither("dusk", 2.4 - 0.04 * (y - near), x, y));
+    Put(x, static_cast<int>(near), RampStep("dusk", 5));
+  }
+}
+
+// Glints on the logo: small crosses of light on the lit corners of the letters.
+void Glint(int x, int y) {
+  Put(x, y, Ink("white"));
+  for (int d : {-1, 1}) {
+    Put(x + d, y, Ink("paleyellow"));
+    Put(x, y + d, Ink("paleyellow"));
+  }
+  Put(x - 2, y, Ink("yellow"));
+  Put(x + 2, y, Ink("yellow"));
+}
+
 }  // namespace
 
 void PaintTitleLogo() {
   PaintDusk(0, 139);
-  PaintStars(0, 70, 42);
+  PaintStars(0, 90, 42);
+  PaintHills(117);
   // A wooden ledge carrying a line of stones.
   for (int y = 118; y <= 126; ++y)
     for (int x = 0; x < 320; ++x) {
@@ -64,7 +89,11 @@ void PaintTitleLogo() {
     stone = NextStone(stone, 100 + i);
   }
   int width = BigTextWidth("STEINKETTE", 4, 7);
-  BigText(160 - width / 2, 12, "STEINKETTE", 4, 7, "logo", 14.5, 3.5, 3);
+  int left = 160 - width / 2;
+  BigText(left, 12, "STEINKETTE", 4, 7, "logo", 14.5, 3.5, 3);
+  Glint(left + 5, 13);
+  Glint(left + 3 * 28 + 6, 13);
+  Glint(left + 8 * 28 + 2, 13);
   CentredText(52, "Das Legespiel f\x81" "r zwei", Ink("5"));
 }
 
