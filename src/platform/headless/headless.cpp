@@ -11,6 +11,7 @@
 
 std::string HeadlessConsole;
 bool HeadlessConsoleMuted;
+void (*HeadlessPollHook)();
 
 namespace {
 
@@ -196,12 +197,19 @@ void HeadlessApplyDueLines() {
     Pending.Valid = false;
     Apply(Pending);
   }
+  if (HeadlessPollHook != nullptr) HeadlessPollHook();
   CheckMaxTime();
 }
 
 void HostAfterAdvance() { HeadlessApplyDueLines(); }
 
 void HostKeyStarved() {
+  if (HeadlessPollHook != nullptr) {
+    // The driver types: give it time until it does.
+    MachineClockUs += 1000;
+    HeadlessApplyDueLines();
+    return;
+  }
   FetchLine();
   if (!Pending.Valid) throw HeadlessExit{ExitStopped};
   // Waiting for a key: time runs on to the next script line.

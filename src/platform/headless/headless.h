@@ -33,6 +33,14 @@ extern bool HeadlessConsoleMuted;
 // run must end. Called from every platform call.
 void HeadlessApplyDueLines();
 
+// For an in-process driver that plays the user (the soak test): called from every
+// platform call after the due script lines, it may look at the program's state and
+// feed the devices (DeviceMouseMoved, DeviceButtons, KeyBufferPut) but must make no
+// platform call itself. While it is set, a key read on an empty buffer lets time run on
+// in steps of 1 ms, calling it each time, until a key arrives or --max-ms ends the run.
+// nullptr (the default, and what the runner uses) changes nothing.
+extern void (*HeadlessPollHook)();
+
 // Writes Screen through the current palette as a PNG; false on failure.
 bool WriteScreenshot(const char* path);
 // Writes the state as JSON to a temporary name and renames it; false on failure.
