@@ -253,6 +253,41 @@ TEST_F(Window, ShowsThePictureAtFourToThreeCrispAndCentredWithTheArrowOnTop) {
   PcMouseReset();
 }
 
+TEST_F(Window, PresentsOnlyOnChangeAndAtMostOncePerRefresh) {
+  PcSetVideoMode(BiosModeGraphics);
+  RunFor(100);
+  uint64_t before = PresentCount;
+  RunFor(300);  // nothing changes: nothing is presented
+  EXPECT_EQ(PresentCount, before);
+
+  // A screen changing every millisecond is shown at most at the display's rate.
+  int64_t start = RealNowNs();
+  for (int i = 0; i < 500; ++i) {
+    Screen[i] = static_cast<uint8_t>(i + 1);
+    Delay(1);
+  }
+  double seconds = (RealNowNs() - start) / 1e9;
+  uint64_t shown = PresentCount - before;
+  EXPECT_LE(shown, seconds * 1e9 / PresentIntervalNs() + 2);
+  EXPECT_GE(shown, 5u);
+
+  // Each of the three causes alone: a palette entry, the pointer, one pixel.
+  auto presentsAfter = [](const std::function<void()>& change) {
+    RunFor(50);
+    uint64_t n = PresentCount;
+    change();
+    RunFor(50);
+    return PresentCount - n;
+  };
+  EXPECT_EQ(presentsAfter([] {}), 0u);
+  EXPECT_EQ(presentsAfter([] { PcSetDacEntry(7, 1, 2, 3); }), 1u);
+  EXPECT_EQ(presentsAfter([] { PcMouseShow(); }), 1u);
+  EXPECT_EQ(presentsAfter([] { PcMouseSetPosition(100, 100); }), 1u);
+  EXPECT_EQ(presentsAfter([] { Screen[32000] ^= 0x55; }), 1u);
+  EXPECT_EQ(presentsAfter([] { Screen[32000] ^= 0; }), 0u);
+  PcMouseReset();
+}
+
 TEST_F(Window, ThePointerFollowsTheHostInMouseUnitsAndTheButtonsAsHeld) {
   NeedXdotool();
   Focus();

@@ -7,6 +7,7 @@
 #include "platform/sdl/sdl_platform.h"
 
 SDL_Window* Window;
+uint64_t PresentCount;
 
 namespace {
 
@@ -28,8 +29,14 @@ struct ShownPointer {
 bool Stale = true;
 bool WasGraphics;
 
-int64_t IntervalNs = 1000000000 / 60;
+int64_t RefreshNs = 1000000000 / 60;
+int64_t IntervalNs = RefreshNs;
 int64_t LastCheckNs;
+// What one present costs, learnt as we go. Where it is dear (a software renderer on a
+// virtual display) presents are spaced so that they take at most a third of the time,
+// and the program keeps its pace at a lower frame rate.
+int64_t PresentCostNs;
+constexpr int PresentBudgetShare = 3;
 
 void DefaultWindowSize(int* w, int* h) {
   SDL_Rect usable{0, 0, 0, 0};
@@ -54,7 +61,8 @@ void ReadRefreshRate() {
   int hz = 0;
   if (Window != nullptr && SDL_GetWindowDisplayMode(Window, &mode) == 0) hz = mode.refresh_rate;
   if (hz < 24 || hz > 500) hz = 60;
-  IntervalNs = 1000000000 / hz;
+  RefreshNs = 1000000000 / hz;
+  IntervalNs = RefreshNs;
 }
 
 ShownPointer PointerNow() {
@@ -108,6 +116,7 @@ void Present() {
     std::memcpy(ShownScreen, Screen, sizeof ShownScreen);
   }
   SDL_RenderPresent(Renderer);
+  ++PresentCount;
   ShownVideoGeneration = VideoGeneration;
   ShownPointerState = pointer;
   Stale = false;
@@ -157,11 +166,15 @@ int64_t PresentIfDue(int64_t nowNs) {
   if (Window == nullptr) return 0;
   if (nowNs - LastCheckNs < IntervalNs) return LastCheckNs + IntervalNs;
   LastCheckNs = nowNs;
-  if (PictureChanged()) Present();
+  if (!PictureChanged()) return 0;
+  Present();
+  int64_t cost = RealNowNs() - nowNs;
+  PresentCostNs += (cost - PresentCostNs) / 4;
+  IntervalNs = RefreshNs > PresentCostNs * PresentBudgetShare ? RefreshNs : PresentCostNs * PresentBudgetShare;
   return 0;
 }
 
-int64_t PresentIntervalNs() { return IntervalNs; }
+int64_t PresentIntervalNs() { return RefreshNs; }
 
 bool PictureOutOfDate() { return Window != nullptr && PictureChanged(); }
 

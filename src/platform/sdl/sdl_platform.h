@@ -34,12 +34,13 @@ void PresenterClose();
 // At most once per refresh, only on change. Returns 0, or the time from which a
 // change may be presented when this call was too early to look.
 int64_t PresentIfDue(int64_t nowNs);
-int64_t PresentIntervalNs();
+int64_t PresentIntervalNs();  // the display's refresh period
 bool PictureOutOfDate();  // the window does not show the machine's picture
 void PresentSoon();                // the window needs a fresh picture (exposed, resized)
 void ToggleFullScreen();
 PictureGeometry CurrentGeometry();  // in window coordinates
 extern SDL_Window* Window;
+extern uint64_t PresentCount;  // pictures handed to the display so far
 
 // The mouse (mouse.cpp).
 void HandleMouseMotion(int wx, int wy);
