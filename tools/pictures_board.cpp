@@ -86,25 +86,19 @@ void CentredText(int centre, int y, std::string_view text, uint8_t colour) {
 
 // A small two-button mouse with its right button lit: the right button changes the mode.
 void PaintMouseIcon(int x, int y) {
-  // body 12 x 17 with rounded lower corners
-  for (int yy = 0; yy < 17; ++yy)
-    for (int xx = 0; xx < 12; ++xx) {
-      bool corner = (yy >= 14 && (xx + (yy - 13) < 3 || (11 - xx) + (yy - 13) < 3)) ||
-                    (yy == 0 && (xx == 0 || xx == 11));
-      if (corner) continue;
-      bool edge = xx == 0 || xx == 11 || yy == 0 || yy == 16 ||
-                  (yy >= 14 && (xx + (yy - 13) == 3 || (11 - xx) + (yy - 13) == 3));
-      uint8_t c = edge ? Ink("ink.0") : RampDither("parch", 5.5 - 0.25 * yy - 0.1 * xx, x + xx, y + yy);
-      Put(x + xx, y + yy, c);
+  static const char* const Rows[] = {
+      "......#......", ".....#.......", "..#########..", ".#hhhh#LLLL#.", "#hmmmm#LGGGG#",
+      "#hmmmm#LGGGg#", "#hmmmd#GGGGg#", "#hmmmd#GGGgg#", "#############", "#hmmmmmmmmmd#",
+      "#hmmmmmmmmmd#", "#hmmmmmmmmdd#", "#hmmmmmmmmdd#", "#mmmmmmmmmdd#", "#mmmmmmmmddd#",
+      ".#mmmmmmmdd#.", "..#ddddddd#..", "...#######...",
+  };
+  for (int r = 0; r < 18; ++r)
+    for (int c = 0; Rows[r][c]; ++c) {
+      const char k = Rows[r][c];
+      const char* ref = k == '#' ? "ink.0" : k == 'h' ? "parch.7" : k == 'm' ? "parch.5" : k == 'd' ? "parch.3"
+                      : k == 'L' ? "lime.3" : k == 'G' ? "65" : k == 'g' ? "64" : nullptr;
+      if (ref) Put(x + c, y + r, Ink(ref));
     }
-  Box(x + 1, y + 6, x + 10, y + 6, Ink("ink.0"));
-  Box(x + 6, y + 1, x + 6, y + 5, Ink("ink.0"));
-  Box(x + 7, y + 1, x + 10, y + 5, Ink("lime.1"));
-  Box(x + 7, y + 1, x + 10, y + 1, Ink("lime.2"));
-  Box(x + 7, y + 1, x + 7, y + 5, Ink("lime.2"));
-  Box(x + 5, y - 3, x + 5, y - 1, Ink("ink.0"));  // cable
-  Put(x + 6, y - 4, Ink("ink.0"));
-  Put(x + 7, y - 4, Ink("ink.0"));
 }
 
 }  // namespace
@@ -153,7 +147,7 @@ void PaintMenuStrip() {
   TextCell(10, 23, "LOS!", Ink("22"));
   TextAt(24, 184, "Start", label);
   // The right mouse button cycles the game mode.
-  PaintMouseIcon(177, 164);
+  PaintMouseIcon(177, 163);
   TextAt(152, 184, "Spielart", Ink("65"));
   // The high-score list.
   PaintPanelBox();
