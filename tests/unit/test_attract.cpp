@@ -175,6 +175,11 @@ TEST(RunAttractSequence, LaterPassesKeepNamesAndChoiceAndReadNoFileAgain) {
   EXPECT_EQ(NameOf(2), "BERND");
   EXPECT_EQ(InstructionsWanted, 0);
   EXPECT_EQ(Dac[70][0], 63) << "neither the mode nor the palette was set again";
+  // The rebuilt strip shows the names in effect, not the defaults.
+  for (int column : {2, 3, 4, 5, 14, 15, 16, 17, 18})
+    EXPECT_GT(CellCount(column, 19, 70), 0) << "name cell " << column;
+  EXPECT_EQ(CountColour(8 * 6, 152, 8 * 10 - 1, 159, 70), 0) << "ANNA ends at column 5";
+  EXPECT_EQ(CountColour(8 * 19, 152, 8 * 22 - 1, 159, 70), 0) << "BERND ends at column 18";
   // The choice in effect is the one marked: N stands out, J does not.
   EXPECT_GT(CellCount(17, 21, 20), 0);
   EXPECT_EQ(CellCount(15, 21, 20), 0);
