@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,6 +17,16 @@ void CopyName(std::string_view name, FileName& out) {
   size_t n = name.size() < sizeof out.Chars - 1 ? name.size() : sizeof out.Chars - 1;
   std::memcpy(out.Chars, name.data(), n);
   out.Chars[n] = 0;
+}
+
+// A name whose directory part does not exist is a missing path, not a missing file.
+bool MissingDirectory(const FileName& name) {
+  const char* slash = std::strrchr(name.Chars, '/');
+  if (slash == nullptr || slash == name.Chars) return false;
+  FileName directory;
+  CopyName(std::string_view(name.Chars, static_cast<size_t>(slash - name.Chars)), directory);
+  struct stat st;
+  return stat(directory.Chars, &st) != 0 && errno == ENOENT;
 }
 
 }  // namespace
@@ -43,7 +54,11 @@ int OpenForReading(std::string_view name, std::string_view operation) {
   FileName onDisk;
   ResolveFileName(name, onDisk);
   int fd = open(onDisk.Chars, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) RunTimeError(FileErrorCode(errno), operation, name);
+  if (fd < 0) {
+    int code = FileErrorCode(errno);
+    if (code == ErrorFileNotFound && MissingDirectory(onDisk)) code = ErrorPathNotFound;
+    RunTimeError(code, operation, name);
+  }
   return fd;
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "display/font.h"
@@ -41,6 +42,7 @@ TEST(LoadPicture, ShortOrMissingFilesStopTheProgram) {
   dir.Write("short.pic", Pattern(63999, 1));
   dir.Write("short.tsk", Pattern(44799, 1));
   dir.Write("empty.pic", "");
+  std::filesystem::create_directory(dir.Path + "/sub");
   struct Case {
     void (*Load)(std::string_view, uint8_t*);
     const char* Name;
@@ -53,6 +55,10 @@ TEST(LoadPicture, ShortOrMissingFilesStopTheProgram) {
       {LoadBoardPicture, "short.tsk", 100, "Runtime error 100 at LoadBoardPicture short.tsk.\n"},
       {LoadBoardPicture, "brett.tsk", 2, "Runtime error 002 at LoadBoardPicture brett.tsk.\n"},
       {LoadPicture, "short.pic/x.pic", 3, "Runtime error 003 at LoadPicture short.pic/x.pic.\n"},
+      {LoadPicture, "nodir/x.pic", 3, "Runtime error 003 at LoadPicture nodir/x.pic.\n"},
+      {LoadBoardPicture, "sub/nodir/x.tsk", 3,
+       "Runtime error 003 at LoadBoardPicture sub/nodir/x.tsk.\n"},
+      {LoadPicture, "sub/x.pic", 2, "Runtime error 002 at LoadPicture sub/x.pic.\n"},
   };
   for (const Case& c : cases) {
     ProgramEnd end = EndOf([&] { c.Load(c.Name, BackgroundBuffer); });
