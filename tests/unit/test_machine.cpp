@@ -1,9 +1,14 @@
 // The shared machine and the input operations on the headless platform.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
+#include "display/video.h"
 #include "input/input.h"
 #include "platform/headless/headless.h"
 #include "platform/machine.h"
+#include "platform/platform.h"
 #include "shell/program.h"
 #include "tests/unit/helpers.h"
 
@@ -146,4 +151,27 @@ TEST(Script, MalformedLinesStopWithExitCode2) {
       EXPECT_EQ(e.Code, ExitBadScript) << text;
     }
   }
+}
+
+TEST(Video, ModeSwitchesClearTheScreenAndTheDacKeepsSixBits) {
+  StartMachine();
+  std::memset(Screen, 7, sizeof Screen);
+  SetPaletteEntry(0, 63, 1, 2);
+  SetGraphicsMode();
+  EXPECT_EQ(VideoMode, BiosModeGraphics);
+  EXPECT_TRUE(std::all_of(Screen, Screen + 64000, [](uint8_t p) { return p == 0; }));
+  // Colour 0 is the adapter's black again until the program loads its palette.
+  EXPECT_EQ(Dac[0][0], 0);
+  EXPECT_EQ(Dac[0][1], 0);
+  EXPECT_EQ(Dac[0][2], 0);
+
+  SetPaletteEntry(255, 255, 64, 0x7F);
+  EXPECT_EQ(Dac[255][0], 63);
+  EXPECT_EQ(Dac[255][1], 0);
+  EXPECT_EQ(Dac[255][2], 63);
+
+  std::memset(Screen, 9, sizeof Screen);
+  SetTextMode();
+  EXPECT_EQ(VideoMode, BiosModeText);
+  EXPECT_TRUE(std::all_of(Screen, Screen + 64000, [](uint8_t p) { return p == 0; }));
 }
