@@ -240,6 +240,16 @@ TEST_F(HandPanel, BlinkCountsPolls) {
   EXPECT_EQ(Slot(2), Tile(2, 2));
 }
 
+TEST_F(HandPanel, APassLeavesTheBlinkRunning) {
+  ShowHand();
+  BlinkTimer = 3998;
+  PressButton();  // a full hand passes at once
+  EXPECT_EQ(CurrentPlayer, 2);
+  EXPECT_EQ(Slot(1), Tile(4, 7));
+  BlinkSelectedTile();  // the count goes on: the new player's tile hides on time
+  EXPECT_EQ(Slot(1), Empty());
+}
+
 TEST_F(HandPanel, RemovePlayedTileShiftsTheRest) {
   struct Case {
     std::vector<std::pair<uint8_t, uint8_t>> Hand;
