@@ -175,3 +175,17 @@ TEST(Video, ModeSwitchesClearTheScreenAndTheDacKeepsSixBits) {
   EXPECT_EQ(VideoMode, BiosModeText);
   EXPECT_TRUE(std::all_of(Screen, Screen + 64000, [](uint8_t p) { return p == 0; }));
 }
+
+TEST(Script, MaxTimeEndsTheRunExactlyEvenInsideALongDelay) {
+  ScriptText script("50 key 65\n150 key 66\n");
+  HeadlessOptions options;
+  options.Script = script.File();
+  options.MaxMs = 100;
+  HeadlessConsoleMuted = true;
+  HeadlessStart(options);
+  EXPECT_EQ(ExitCodeOf([] { Delay(2500); }), ExitStopped);
+  EXPECT_EQ(MachineClockUs, 100000u);
+  // The line due before the limit was applied, the one after it was not.
+  ASSERT_EQ(KeyBuffer.Count, 1);
+  EXPECT_EQ(KeyBuffer.Codes[KeyBuffer.Head], 65);
+}

@@ -175,8 +175,11 @@ void Apply(const PendingLine& line) {
   }
 }
 
+// A run ends exactly at --max-ms, also when a long Delay would carry it past.
 void CheckMaxTime() {
-  if (MachineClockUs >= Options.MaxMs * 1000) throw HeadlessExit{ExitStopped};
+  if (MachineClockUs < Options.MaxMs * 1000) return;
+  MachineClockUs = Options.MaxMs * 1000;
+  throw HeadlessExit{ExitStopped};
 }
 
 }  // namespace
@@ -193,7 +196,9 @@ void HeadlessStart(const HeadlessOptions& options) {
 void HeadlessApplyDueLines() {
   for (;;) {
     FetchLine();
-    if (!Pending.Valid || Pending.TimeMs * 1000 > MachineClockUs) break;
+    if (!Pending.Valid || Pending.TimeMs * 1000 > MachineClockUs ||
+        Pending.TimeMs > Options.MaxMs)
+      break;
     Pending.Valid = false;
     Apply(Pending);
   }
