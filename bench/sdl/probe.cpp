@@ -4,6 +4,7 @@
 //   hold             the title's hold: PollEscape, MouseButtons, Delay(1), forever
 //   poll             the turn loop: PaceStep(250) and a handful of queries, forever
 //   waitkey          ReadKeyCode, forever
+//   animate          a screen changing every 5 ms, forever
 //   tones            PlayTone(200, 6) and PlayTone(1000, 100) with pauses around them
 // The endless ones end on SIGTERM or when the window is closed.
 #include <algorithm>
@@ -28,6 +29,7 @@ void ShowPicture() {
 }
 
 int DelayScenario(int count, int ms) {
+  Delay(300);  // the window has just opened: let its first pictures pass
   int64_t shortest = INT64_MAX, longest = 0;
   int64_t start = RealNowNs();
   for (int i = 0; i < count; ++i) {
@@ -49,7 +51,7 @@ int DelayScenario(int count, int ms) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: steinkette-probe delay COUNT MS | hold | poll | waitkey | tones\n");
+    std::fprintf(stderr, "usage: steinkette-probe delay COUNT MS | hold | poll | waitkey | animate | tones\n");
     return 2;
   }
   if (!SdlStart()) {
@@ -73,6 +75,12 @@ int main(int argc, char** argv) {
       PaceStep(250);
       if (MouseButtons() == 1 && MouseX() < 640 && MouseY() < 200) Screen[0] ^= 1;
       if (KeyWaiting()) ReadKeyCode();
+    }
+  } else if (std::strcmp(what, "animate") == 0) {
+    ShowPicture();
+    for (;;) {
+      for (int i = 0; i < 320; ++i) Screen[i] = static_cast<uint8_t>(Screen[i] + 1);
+      Delay(5);
     }
   } else if (std::strcmp(what, "waitkey") == 0) {
     ShowPicture();

@@ -59,7 +59,7 @@ TEST_F(Clock, APollLoopAheadOfRealTimeSleeps) {
     PaceStep(250);
     PcMouseButtons();
     PcKeyWaiting();
-    ASSERT_LE(AheadUs(start), 2000) << "pass " << i;
+    ASSERT_LE(AheadUs(start), 2500) << "pass " << i;  // at most a sleep chunk and a pass
   }
   int64_t wall = RealNowNs() - start;
   cpu = ThreadCpuNs() - cpu;

@@ -20,8 +20,9 @@ int64_t LastPumpNs;
 
 // Below this much machine time since the last look, a platform call costs nothing.
 constexpr uint64_t LookEveryUs = 200;
-// Sleep only in chunks of at least this much.
-constexpr int64_t SleepChunkNs = 1000000;
+// A poll loop sleeps only in chunks of at least this much: half as many wake-ups as
+// 1 ms chunks, and still well within a frame.
+constexpr int64_t SleepChunkNs = 2000000;
 // Further behind than this, the clock is brought up to real time.
 constexpr int64_t MaxLagNs = 20000000;
 // The most a precise sleep spins at its end.

@@ -12,6 +12,7 @@ uint64_t PresentCount;
 namespace {
 
 SDL_Renderer* Renderer;
+bool SoftwareRenderer;
 SDL_Texture* Texture;
 int TextureW, TextureH;
 
@@ -83,8 +84,10 @@ bool EnsureTexture(int w, int h) {
   if (Texture != nullptr) SDL_DestroyTexture(Texture);
   Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
   if (Texture == nullptr) return false;
-  // Linear: the stretch from the pre-scaled texture only blends the seams.
-  SDL_SetTextureScaleMode(Texture, SDL_ScaleModeLinear);
+  // Linear: the stretch from the pre-scaled texture only blends the seams. A software
+  // renderer stretches on the CPU, where nearest costs half as much and the whole
+  // pixels of the pre-scale keep it crisp all the same.
+  SDL_SetTextureScaleMode(Texture, SoftwareRenderer ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
   TextureW = w;
   TextureH = h;
   return true;
@@ -95,7 +98,18 @@ void Present() {
   SDL_GetRendererOutputSize(Renderer, &outW, &outH);
   PictureGeometry g = FitPicture(outW, outH);
   SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
-  SDL_RenderClear(Renderer);
+  if (VideoMode == BiosModeGraphics) {
+    // Only the bars need black; the picture covers the rest.
+    SDL_Rect bars[2] = {{0, 0, g.X, outH}, {g.X + g.W, 0, outW - g.X - g.W, outH}};
+    if (g.W == outW) {
+      bars[0] = SDL_Rect{0, 0, outW, g.Y};
+      bars[1] = SDL_Rect{0, g.Y + g.H, outW, outH - g.Y - g.H};
+    }
+    for (const SDL_Rect& bar : bars)
+      if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(Renderer, &bar);
+  } else {
+    SDL_RenderClear(Renderer);
+  }
   ShownPointer pointer = PointerNow();
   if (VideoMode == BiosModeGraphics) {
     if (ShownPaletteGeneration != VideoGeneration) {
@@ -143,6 +157,8 @@ bool PresenterOpen(char* reason, int reasonSize) {
     Window = nullptr;
     return false;
   }
+  SDL_RendererInfo info;
+  SoftwareRenderer = SDL_GetRendererInfo(Renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   SDL_ShowCursor(SDL_DISABLE);
   ReadRefreshRate();
   Stale = true;
