@@ -17,6 +17,11 @@
 #include "platform/platform.h"
 #include "platform/sdl/sdl_platform.h"
 
+// In the sanitizer build: what SDL's system libraries keep until exit is not ours.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\nleak:libX11.so\nleak:libxcb\nleak:libSDL2\n";
+}
+
 namespace {
 
 bool OnPath(const char* program) {
