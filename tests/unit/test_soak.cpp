@@ -472,7 +472,7 @@ struct Soak {
     if (MenuSteps.empty()) PlanMenu();
     int step = MenuSteps.front();
     MenuSteps.erase(MenuSteps.begin());
-    GameMode = static_cast<uint8_t>(GamesDone % 3);
+    GameMode = static_cast<uint8_t>(Out->Games % 3);  // all three modes, in turn
     switch (step) {
       case 0: DeviceButtons(0); break;
       case 1: Press(280, 172, 1); break;
