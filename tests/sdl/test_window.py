@@ -102,6 +102,17 @@ class WindowTest(unittest.TestCase):
         self.assertEqual(code, 0, err)
         self.assertEqual(out.splitlines()[0], " " * 25)
 
+    def test_escape_in_the_title_stores_the_table_and_ends_with_0(self):
+        g = self.game()
+        window = self.x.find_window("Steinkette")
+        g.wait_until(START_DELAY + 1.0)
+        self.x.xdotool("windowfocus", window)
+        time.sleep(0.2)
+        self.x.xdotool("key", "Escape")
+        code, out, err = g.finish()
+        self.assertEqual(code, 0, err)
+        self.assertTrue(g.score_written())
+
     def test_closing_the_window_in_the_title_stores_the_table_and_ends_with_0(self):
         g = self.game()
         window = self.x.find_window("Steinkette")
