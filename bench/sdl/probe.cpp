@@ -31,6 +31,7 @@ void ShowPicture() {
 int DelayScenario(int count, int ms) {
   Delay(300);  // the window has just opened: let its first pictures pass
   int64_t shortest = INT64_MAX, longest = 0;
+  int late = 0;  // over 100 us late
   int64_t start = RealNowNs();
   for (int i = 0; i < count; ++i) {
     int64_t a = RealNowNs();
@@ -38,12 +39,13 @@ int DelayScenario(int count, int ms) {
     int64_t d = RealNowNs() - a;
     shortest = std::min(shortest, d);
     longest = std::max(longest, d);
+    late += d > ms * 1000000LL + 100000;
   }
   int64_t total = RealNowNs() - start;
   std::printf("delays %d x %d ms: total %.4f s, shortest %.1f us, longest %.1f us, "
-              "worst overshoot %.1f us, mean overshoot %.1f us\n",
+              "worst overshoot %.1f us, mean overshoot %.1f us, %d over 100 us late\n",
               count, ms, total / 1e9, shortest / 1e3, longest / 1e3,
-              (longest - ms * 1000000LL) / 1e3, (total / double(count) - ms * 1e6) / 1e3);
+              (longest - ms * 1000000LL) / 1e3, (total / double(count) - ms * 1e6) / 1e3, late);
   return shortest >= ms * 1000000LL ? 0 : 1;
 }
 
