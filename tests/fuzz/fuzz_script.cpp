@@ -220,7 +220,8 @@ struct Model {
   void ApplyDue() {
     for (;;) {
       Fetch();
-      if (!Pending || Pending->TimeMs * 1000 > ClockUs) break;
+      // Lines after the end of the run are never applied, also when a Delay passes it.
+      if (!Pending || Pending->TimeMs * 1000 > ClockUs || Pending->TimeMs > MaxMs) break;
       Line line = *Pending;
       Pending.reset();
       Apply(line);
