@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,6 +39,7 @@ bool StartXvfb() {
   if (pipe(fds) != 0) return false;
   pid_t pid = fork();
   if (pid == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGTERM);  // gone with the test, however it ends
     close(fds[0]);
     std::string fd = std::to_string(fds[1]);
     execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten",
@@ -260,7 +262,7 @@ TEST_F(Window, ShowsThePictureAtFourToThreeCrispAndCentredWithTheArrowOnTop) {
 
 TEST_F(Window, PresentsOnlyOnChangeAndAtMostOncePerRefresh) {
   PcSetVideoMode(BiosModeGraphics);
-  RunFor(100);
+  RunFor(300);
   uint64_t before = PresentCount;
   RunFor(300);  // nothing changes: nothing is presented
   EXPECT_EQ(PresentCount, before);
@@ -278,10 +280,10 @@ TEST_F(Window, PresentsOnlyOnChangeAndAtMostOncePerRefresh) {
 
   // Each of the three causes alone: a palette entry, the pointer, one pixel.
   auto presentsAfter = [](const std::function<void()>& change) {
-    RunFor(50);
+    RunFor(200);  // longer than presents are ever spaced
     uint64_t n = PresentCount;
     change();
-    RunFor(50);
+    RunFor(200);
     return PresentCount - n;
   };
   EXPECT_EQ(presentsAfter([] {}), 0u);

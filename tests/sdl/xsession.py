@@ -13,6 +13,11 @@ import subprocess
 import time
 
 
+def _die_with_parent():
+    libc = ctypes.CDLL(None)
+    libc.prctl(1, 15)  # PR_SET_PDEATHSIG, SIGTERM: no Xvfb outlives a crashed caller
+
+
 def have(*programs):
     return all(shutil.which(p) for p in programs)
 
@@ -22,7 +27,8 @@ class XSession:
         read_end, write_end = os.pipe()
         self.proc = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen, "-nolisten", "tcp", "-noreset"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            preexec_fn=_die_with_parent)
         os.close(write_end)
         number = b""
         deadline = time.monotonic() + 10
