@@ -5,7 +5,7 @@ STEINKETTE_PACKAGES=(
   libsdl2-dev libpng-dev nlohmann-json3-dev libcli11-dev
   googletest libgtest-dev libbenchmark-dev
   clang libclang-rt-dev
-  xvfb xdotool xauth
+  xvfb xdotool xauth x11-xkb-utils imagemagick
 )
 
 ensure_packages() {
