@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -325,23 +326,57 @@ TEST(WriteScoreFile, DirectoryOfThatNameStopsWithAccessDenied) {
   EXPECT_TRUE(std::filesystem::is_empty(dir.Path + "/score.dat"));
 }
 
-TEST(WriteScoreFile, WriteProtectedFileStaysAsItIs) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the super-user";
+// Returns "" when a write-protected file, and then a write-protected directory, are
+// both refused with error 5 and leave the old file as it was.
+std::string WriteProtectionProblems(TempDir& dir) {
   StartMachine();
-  TempDir dir;
   dir.Write("score.dat", "OLD\r\n7\r\n");
   chmod((dir.Path + "/score.dat").c_str(), 0444);
   SetTable(Example);
   ProgramEnd end = EndOf(WriteScoreFile);
-  EXPECT_EQ(end.Code, 5);
-  EXPECT_EQ(end.Console, "Runtime error 005 at WriteScoreFile score.dat.\n");
-  EXPECT_EQ(dir.Read("score.dat"), "OLD\r\n7\r\n");
+  if (end.Code != 5) return "protected file: code " + std::to_string(end.Code);
+  if (end.Console != "Runtime error 005 at WriteScoreFile score.dat.\n")
+    return "protected file: line " + end.Console;
+  if (dir.Read("score.dat") != "OLD\r\n7\r\n") return "protected file was changed";
   chmod(dir.Path.c_str(), 0555);  // no temporary file can be made
   chmod((dir.Path + "/score.dat").c_str(), 0644);
   end = EndOf(WriteScoreFile);
   chmod(dir.Path.c_str(), 0755);
-  EXPECT_EQ(end.Code, 5);
-  EXPECT_EQ(dir.Read("score.dat"), "OLD\r\n7\r\n");
+  if (end.Code != 5) return "protected directory: code " + std::to_string(end.Code);
+  if (dir.Read("score.dat") != "OLD\r\n7\r\n") return "protected directory: file changed";
+  return "";
+}
+
+TEST(WriteScoreFile, WriteProtectedFileStaysAsItIs) {
+  TempDir dir;
+  if (geteuid() != 0) {
+    EXPECT_EQ(WriteProtectionProblems(dir), "");
+    return;
+  }
+  // Permissions do not bind the super-user: check as an ordinary user in a child.
+  constexpr uid_t Nobody = 65534;
+  ASSERT_EQ(chown(dir.Path.c_str(), Nobody, Nobody), 0);
+  int pipeFds[2];
+  ASSERT_EQ(pipe(pipeFds), 0);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    close(pipeFds[0]);
+    std::string problems = setgid(Nobody) == 0 && setuid(Nobody) == 0
+                               ? WriteProtectionProblems(dir)
+                               : std::string("cannot become an ordinary user");
+    if (write(pipeFds[1], problems.data(), problems.size()) < 0) _exit(2);
+    _exit(problems.empty() ? 0 : 1);
+  }
+  close(pipeFds[1]);
+  char buffer[512];
+  ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
+  close(pipeFds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_EQ(std::string(buffer, n > 0 ? static_cast<size_t>(n) : 0), "");
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace
