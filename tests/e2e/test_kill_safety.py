@@ -189,6 +189,12 @@ class HeadlessKills(unittest.TestCase):
         self.assertEqual(tally.damaged, [])
 
 
+# Xlib's default error handler exits the process: a window that is gone by the time
+# the close request reaches the server must only fail that request.
+X_ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+IGNORE_X_ERRORS = X_ERROR_HANDLER(lambda display, event: 0)
+
+
 def x11():
     lib = ctypes.util.find_library("X11")
     if lib is None:
@@ -202,6 +208,9 @@ def x11():
                              ctypes.c_void_p]
     x.XFlush.argtypes = [ctypes.c_void_p]
     x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    x.XSetErrorHandler.argtypes = [X_ERROR_HANDLER]
+    x.XSetErrorHandler.restype = ctypes.c_void_p
+    x.XSetErrorHandler(IGNORE_X_ERRORS)
     return x
 
 
@@ -239,7 +248,8 @@ class WindowProgramEnds(unittest.TestCase):
         read, write = os.pipe()
         self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0",
                                       "1024x768x24", "-nolisten", "tcp"],
-                                     pass_fds=(write,), stderr=subprocess.DEVNULL)
+                                     pass_fds=(write,), stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL)
         os.close(write)
         with os.fdopen(read) as f:
             self.display = ":" + f.readline().strip()
@@ -251,7 +261,11 @@ class WindowProgramEnds(unittest.TestCase):
 
     def tearDown(self):
         self.xvfb.terminate()
-        self.xvfb.wait(timeout=30)
+        try:
+            self.xvfb.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.xvfb.kill()
+            self.xvfb.wait()
 
     def window_of(self, pid, limit_s=20):
         deadline = time.monotonic() + limit_s
@@ -278,10 +292,10 @@ class WindowProgramEnds(unittest.TestCase):
                 p = subprocess.Popen([WINDOW_PROGRAM], cwd=d, env=self.env,
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
                 runs.append((how, rng.uniform(lo, hi), d, p, time.monotonic()))
-            for how, offset, d, p, t0 in runs:
-                try:
-                    window = self.window_of(p.pid) if how in ("close", "destroy") else None
+            try:
+                for how, offset, d, p, t0 in runs:
                     time.sleep(max(0.0, t0 + offset - time.monotonic()))
+                    window = self.window_of(p.pid) if how in ("close", "destroy") else None
                     if how == "SIGTERM":
                         p.send_signal(signal.SIGTERM)
                     elif how == "SIGKILL":
@@ -298,11 +312,12 @@ class WindowProgramEnds(unittest.TestCase):
                     if how in ("SIGTERM", "close"):
                         self.assertEqual(code, 0, f"{how} at {offset:.2f} s")
                     tally.judge(self, d, f"{how} at {offset:.2f} s", allowed=(OLD,))
-                finally:
+            finally:
+                for how, offset, d, p, t0 in runs:
                     if p.poll() is None:
                         p.kill()
                         p.wait()
-                    shutil.rmtree(d)
+                    shutil.rmtree(d, ignore_errors=True)
         print(f"window program: {tally.kills} ends (SIGTERM, SIGKILL, closed and destroyed "
               f"window during the title), damaged {len(tally.damaged)}", file=sys.stderr)
         self.assertEqual(tally.damaged, [])
