@@ -195,6 +195,11 @@ X_ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_
 IGNORE_X_ERRORS = X_ERROR_HANDLER(lambda display, event: 0)
 
 
+def die_with_parent():
+    """Run in the child: SIGKILL when the test process goes, so nothing outlives it."""
+    ctypes.CDLL(None).prctl(1, 9)  # PR_SET_PDEATHSIG
+
+
 def x11():
     lib = ctypes.util.find_library("X11")
     if lib is None:
@@ -248,7 +253,8 @@ class WindowProgramEnds(unittest.TestCase):
         read, write = os.pipe()
         self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0",
                                       "1024x768x24", "-nolisten", "tcp"],
-                                     pass_fds=(write,), stdout=subprocess.DEVNULL,
+                                     pass_fds=(write,), preexec_fn=die_with_parent,
+                                     stdout=subprocess.DEVNULL,
                                      stderr=subprocess.DEVNULL)
         os.close(write)
         with os.fdopen(read) as f:
@@ -290,6 +296,7 @@ class WindowProgramEnds(unittest.TestCase):
             for how, lo, hi in plan[start:start + batch]:
                 d = make_workdir()
                 p = subprocess.Popen([WINDOW_PROGRAM], cwd=d, env=self.env,
+                                     preexec_fn=die_with_parent,
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
                 runs.append((how, rng.uniform(lo, hi), d, p, time.monotonic()))
             try:
