@@ -53,3 +53,6 @@ void HostDelay(uint16_t ms);           // MachineClockUs already advanced; wait 
 
 // Code page 437 to UTF-8 for the console and the dumps.
 std::string Cp437ToUtf8(std::string_view cp437);
+// The byte 80h..FFh of code page 437 for a Unicode code point, or -1 if the page's upper
+// half lacks it (for typed text).
+int Cp437UpperByte(uint32_t codePoint);

@@ -121,16 +121,7 @@ int Utf8ToCp437(const unsigned char*& p) {
     for (int i = 0; i < extra && (*p & 0xC0) == 0x80; ++i) u = (u << 6) | (*p++ & 0x3F);
   }
   if (u < 0x80) return static_cast<int>(u);
-  for (int c = 128; c < 256; ++c) {
-    std::string s = Cp437ToUtf8(std::string(1, static_cast<char>(c)));
-    const unsigned char* q = reinterpret_cast<const unsigned char*>(s.data());
-    uint32_t v = *q++;
-    int extra = v >= 0xE0 ? 2 : 1;
-    v &= (0x3F >> extra);
-    for (int i = 0; i < extra; ++i) v = (v << 6) | (*q++ & 0x3F);
-    if (v == u) return c;
-  }
-  return -1;
+  return Cp437UpperByte(u);
 }
 
 void Apply(const PendingLine& line) {

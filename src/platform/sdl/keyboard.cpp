@@ -1,34 +1,15 @@
 // The keyboard as the BIOS filled its buffer: characters in code page 437, and 0
 // followed by the scan code for keys without a character.
 #include <cstring>
-#include <string>
 
 #include "platform/machine.h"
 #include "platform/sdl/sdl_platform.h"
 
 namespace {
 
-// Unicode code points of code page 437's upper half, filled at start-up.
-uint32_t UpperHalf[128];
-bool UpperHalfReady;
-
-void FillUpperHalf() {
-  for (int c = 128; c < 256; ++c) {
-    std::string s = Cp437ToUtf8(std::string(1, static_cast<char>(c)));
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(s.data());
-    uint32_t u = p[0];
-    if (u >= 0xE0) u = (u & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F);
-    else if (u >= 0xC0) u = (u & 0x1F) << 6 | (p[1] & 0x3F);
-    UpperHalf[c - 128] = u;
-  }
-  UpperHalfReady = true;
-}
-
 int CodeOf(uint32_t u) {
   if (u >= 32 && u < 127) return static_cast<int>(u);
-  for (int i = 0; i < 128; ++i)
-    if (UpperHalf[i] == u) return 128 + i;
-  return -1;
+  return Cp437UpperByte(u);
 }
 
 // Scan codes as the BIOS reports them: plain, with Shift, Ctrl, Alt.
@@ -70,7 +51,6 @@ SDL_Scancode KeypadAsCursorKey(SDL_Scancode s) {
 }  // namespace
 
 void KeyboardStart() {
-  if (!UpperHalfReady) FillUpperHalf();
 }
 
 int KeyCodes(SDL_Scancode scancode, SDL_Keycode key, uint16_t mod, uint8_t codes[2]) {
@@ -103,7 +83,6 @@ int KeyCodes(SDL_Scancode scancode, SDL_Keycode key, uint16_t mod, uint8_t codes
 }
 
 int TextCodes(const char* utf8, uint8_t* codes, int max) {
-  if (!UpperHalfReady) FillUpperHalf();
   const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8);
   int n = 0;
   while (*p != 0 && n < max) {
