@@ -14,7 +14,7 @@
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "shell/program.h"
-#include "shell/random.h"
+#include "base/random.h"
 #include "title/title_transitions.h"
 
 static void DissolveFirstTitlePicture(benchmark::State& state) {

@@ -1,7 +1,7 @@
 #include "display/dos_text.h"
 
-#include "shell/files.h"
-#include "shell/runtime_error.h"
+#include "base/files.h"
+#include "base/runtime_error.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "display/font.h"
 #include "display/surfaces.h"
 #include "display/video.h"
-#include "shell/files.h"
-#include "shell/runtime_error.h"
+#include "base/files.h"
+#include "base/runtime_error.h"
 
 namespace {
 

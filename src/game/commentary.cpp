@@ -6,8 +6,8 @@
 #include "display/font.h"
 #include "game/state.h"
 #include "input/input.h"
-#include "shell/random.h"
-#include "shell/text.h"
+#include "base/random.h"
+#include "base/text.h"
 
 // Every blank belongs to the text: it is typed with its click like any character.
 const CommentEntry CommentTable[16] = {

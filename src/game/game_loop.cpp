@@ -12,8 +12,8 @@
 #include "game/setup.h"
 #include "game/state.h"
 #include "input/input.h"
-#include "shell/program.h"
-#include "shell/random.h"
+#include "base/program_state.h"
+#include "base/random.h"
 
 namespace {
 

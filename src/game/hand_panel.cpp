@@ -9,8 +9,8 @@
 #include "game/state.h"
 #include "game/tile_sprites.h"
 #include "input/input.h"
-#include "shell/random.h"
-#include "shell/text.h"
+#include "base/random.h"
+#include "base/text.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "game/state.h"
 #include "game/tile_sprites.h"
 #include "input/input.h"
-#include "shell/random.h"
+#include "base/random.h"
 
 void DealHands() {
   for (int p = 1; p <= 2; ++p) {

@@ -2,7 +2,7 @@
 // The game's state: plain globals, indexed from 1 in the game's own terms.
 #include <cstdint>
 
-#include "shell/text.h"
+#include "base/text.h"
 
 constexpr uint8_t JokerBase = 5;
 constexpr uint8_t JokerSymbol = 8;

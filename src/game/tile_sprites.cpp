@@ -4,7 +4,7 @@
 
 #include "display/loaders.h"
 #include "display/surfaces.h"
-#include "shell/text.h"
+#include "base/text.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "input/input.h"
 
 #include "platform/platform.h"
-#include "shell/program.h"
+#include "base/program_state.h"
 
 void MouseReset() { PcMouseReset(); }
 void MouseHide() { PcMouseReset(); }

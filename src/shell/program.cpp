@@ -6,12 +6,9 @@
 #include "game/state.h"
 #include "input/input.h"
 #include "platform/platform.h"
-#include "shell/highscores.h"
-#include "shell/random.h"
+#include "scores/highscores.h"
+#include "base/random.h"
 #include "title/attract.h"
-
-uint8_t ProgramState;
-uint8_t ResourcesLoaded;
 
 int ProgramMain() {
   ProgramState = 0;

@@ -1,8 +1,7 @@
 #pragma once
 #include <cstdint>
 
-extern uint8_t ProgramState;     // 0 running, 1 a game has just ended, 2 quit requested
-extern uint8_t ResourcesLoaded;  // 0 until the first attract pass has returned
+#include "base/program_state.h"
 
 // Start-up, the main loop over attract passes and games, shutdown. Returns the exit code.
 int ProgramMain();

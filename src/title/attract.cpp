@@ -12,9 +12,9 @@
 #include "display/video.h"
 #include "game/state.h"
 #include "input/input.h"
-#include "shell/highscores.h"
-#include "shell/program.h"
-#include "shell/text.h"
+#include "scores/highscores.h"
+#include "base/program_state.h"
+#include "base/text.h"
 #include "title/menu.h"
 #include "title/title_transitions.h"
 

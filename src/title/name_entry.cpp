@@ -5,7 +5,7 @@
 #include "display/primitives.h"
 #include "game/state.h"
 #include "input/input.h"
-#include "shell/text.h"
+#include "base/text.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "display/surfaces.h"
 #include "input/input.h"
-#include "shell/program.h"
-#include "shell/random.h"
+#include "base/program_state.h"
+#include "base/random.h"
 #include "title/menu.h"
 
 namespace {

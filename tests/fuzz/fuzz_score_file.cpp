@@ -8,7 +8,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "shell/highscores.h"
+#include "scores/highscores.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/fuzz/text_model.h"
 

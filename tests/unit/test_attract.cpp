@@ -10,7 +10,7 @@
 #include "display/font.h"
 #include "display/loaders.h"
 #include "display/surfaces.h"
-#include "shell/highscores.h"
+#include "scores/highscores.h"
 #include "tests/unit/helpers.h"
 #include "tests/unit/title_fixtures.h"
 #include "title/attract.h"

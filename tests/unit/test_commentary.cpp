@@ -7,7 +7,7 @@
 #include "display/font.h"
 #include "game/commentary.h"
 #include "game/state.h"
-#include "shell/random.h"
+#include "base/random.h"
 #include "tests/unit/game_fixtures.h"
 
 namespace {

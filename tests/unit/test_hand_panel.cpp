@@ -9,7 +9,7 @@
 #include "game/hand_panel.h"
 #include "game/state.h"
 #include "input/input.h"
-#include "shell/random.h"
+#include "base/random.h"
 #include "tests/unit/game_fixtures.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "display/font.h"
 #include "display/surfaces.h"
 #include "game/state.h"
-#include "shell/highscores.h"
+#include "scores/highscores.h"
 #include "tests/unit/display_fixtures.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "display/transitions.h"
 #include "display/video.h"
-#include "shell/runtime_error.h"
+#include "base/runtime_error.h"
 #include "tests/unit/helpers.h"
 #include "tests/unit/title_fixtures.h"
 #include "title/instructions.h"

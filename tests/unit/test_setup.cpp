@@ -6,7 +6,7 @@
 #include "display/surfaces.h"
 #include "game/setup.h"
 #include "game/state.h"
-#include "shell/random.h"
+#include "base/random.h"
 #include "tests/unit/game_fixtures.h"
 
 namespace {

@@ -24,7 +24,7 @@
 #include "game/state.h"
 #include "platform/headless/headless.h"
 #include "platform/machine.h"
-#include "shell/highscores.h"
+#include "scores/highscores.h"
 #include "shell/program.h"
 #include "tests/unit/helpers.h"
 

@@ -17,8 +17,8 @@
 #include "platform/headless/headless.h"
 #include "platform/machine.h"
 #include "shell/program.h"
-#include "shell/random.h"
-#include "shell/text.h"
+#include "base/random.h"
+#include "base/text.h"
 
 // Power on in graphics mode, like a title pass after its first-pass work, with the run
 // bounded in emulated time so that a loop that never ends fails instead of hanging.

@@ -10,7 +10,7 @@
 #include "platform/headless/headless.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
-#include "shell/highscores.h"
+#include "scores/highscores.h"
 #include "shell/program.h"
 
 namespace {

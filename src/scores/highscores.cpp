@@ -1,4 +1,4 @@
-#include "shell/highscores.h"
+#include "scores/highscores.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,8 +13,8 @@
 #include "display/font.h"
 #include "display/primitives.h"
 #include "game/state.h"
-#include "shell/files.h"
-#include "shell/runtime_error.h"
+#include "base/files.h"
+#include "base/runtime_error.h"
 
 HighScorePlace HighScoreTable[5];
 bool HighScoresRead;

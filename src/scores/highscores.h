@@ -2,7 +2,7 @@
 // The four-place high-score table, its file and its two panels.
 #include <cstdint>
 
-#include "shell/text.h"
+#include "base/text.h"
 
 struct HighScorePlace {
   ShortString8 Name;

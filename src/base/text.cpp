@@ -1,4 +1,4 @@
-#include "shell/text.h"
+#include "base/text.h"
 
 void Assign(ShortString8& s, std::string_view text) {
   s.Length = static_cast<uint8_t>(text.size() < 8 ? text.size() : 8);
