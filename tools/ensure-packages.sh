@@ -1,9 +1,14 @@
 # Sourced by ./play and ./test: installs the Debian packages the build needs when
 # any is missing (as root), or says which to install.
+
+# Building and playing.
 STEINKETTE_PACKAGES=(
-  cmake make g++ pkg-config git python3
+  cmake make g++ pkg-config python3
   libsdl2-dev libpng-dev nlohmann-json3-dev libcli11-dev
-  googletest libgtest-dev libbenchmark-dev
+)
+# Testing the native build; the other lanes install their own.
+STEINKETTE_TEST_PACKAGES=(
+  git googletest libgtest-dev libbenchmark-dev
   clang libclang-rt-dev
   xvfb xdotool xauth x11-xkb-utils imagemagick
 )
@@ -18,10 +23,10 @@ ensure_packages() {
   if [ "$(id -u)" -eq 0 ]; then
     echo "Installing: ${missing[*]}"
     export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq && apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+    apt-get update -qq && apt-get install -o DPkg::Lock::Timeout=600 -y -qq --no-install-recommends "${missing[@]}" >/dev/null
   elif command -v sudo >/dev/null 2>&1; then
     echo "Installing with sudo: ${missing[*]}"
-    sudo apt-get update -qq && sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+    sudo apt-get update -qq && sudo apt-get install -o DPkg::Lock::Timeout=600 -y -qq --no-install-recommends "${missing[@]}" >/dev/null
   else
     echo "Missing Debian packages: ${missing[*]}" >&2
     echo "Install them with: apt-get install ${missing[*]}" >&2
