@@ -7,6 +7,7 @@
 #include "platform/machine.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/sdl/speaker.h"
+#include "platform/sdl/window_options.h"
 
 bool VideoReady;
 
@@ -73,3 +74,5 @@ uint32_t HostTimeOfDay() {
   std::fflush(stdout);
   std::exit(code);
 }
+
+WindowOptions SdlOptions;
