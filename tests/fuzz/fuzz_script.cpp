@@ -32,11 +32,39 @@ struct End {
 struct Line {
   int Number;
   bool Bad;  // rejected as soon as it is read
-  uint64_t TimeMs;
+  uint64_t TimeUs;
   std::string Command;  // without the time, comment and trailing blanks
 };
 
 bool IsSpaceOrTab(char c) { return c == ' ' || c == '\t'; }
+
+// A time in ms with up to three digits of microseconds after a '.': the digits taken at
+// and after i, or 0 for none or a bare '.'; UINT64_MAX when too large.
+size_t TimeDigits(std::string_view s, size_t i, uint64_t* us) {
+  size_t digits = i;
+  unsigned __int128 ms = 0;
+  while (digits < s.size() && s[digits] >= '0' && s[digits] <= '9') {
+    ms = ms * 10 + static_cast<unsigned>(s[digits] - '0');
+    if (ms > LargestTimeMs) ms = LargestTimeMs + 1;
+    ++digits;
+  }
+  if (digits == i) return 0;
+  if (ms > LargestTimeMs - 1) {
+    *us = UINT64_MAX;
+    return digits - i;
+  }
+  *us = static_cast<uint64_t>(ms) * 1000;
+  if (digits < s.size() && s[digits] == '.') {
+    size_t f = digits + 1;
+    uint64_t fraction = 0, scale = 100;
+    for (; f < s.size() && f < digits + 4 && s[f] >= '0' && s[f] <= '9'; ++f, scale /= 10)
+      fraction += static_cast<uint64_t>(s[f] - '0') * scale;
+    if (f == digits + 1) return 0;
+    *us += fraction;
+    digits = f;
+  }
+  return digits - i;
+}
 
 std::vector<Line> ReadLines(std::string_view script) {
   std::vector<Line> lines;
@@ -57,15 +85,10 @@ std::vector<Line> ReadLines(std::string_view script) {
     if (i == s.size() || s[i] == '#' || s[i] == '\r') continue;
     Line line{number, true, 0, {}};
     lines.push_back(line);
-    size_t digits = i;
-    unsigned __int128 ms = 0;
-    while (digits < s.size() && s[digits] >= '0' && s[digits] <= '9') {
-      ms = ms * 10 + static_cast<unsigned>(s[digits] - '0');
-      if (ms > LargestTimeMs) ms = LargestTimeMs + 1;
-      ++digits;
-    }
-    if (digits == i || digits == s.size() || !IsSpaceOrTab(s[digits]) || ms > LargestTimeMs ||
-        ms < last)
+    uint64_t us = 0;
+    size_t digits = i + TimeDigits(s, i, &us);
+    if (digits == i || digits == s.size() || !IsSpaceOrTab(s[digits]) || us == UINT64_MAX ||
+        us < last)
       continue;
     i = digits;
     while (i < s.size() && IsSpaceOrTab(s[i])) ++i;
@@ -77,7 +100,7 @@ std::vector<Line> ReadLines(std::string_view script) {
            (command.back() == '\r' || (!isText && IsSpaceOrTab(command.back()))))
       command.pop_back();
     if (command.empty()) continue;
-    last = static_cast<uint64_t>(ms);
+    last = us;
     lines.back() = {number, false, last, command};
   }
   return lines;
@@ -210,6 +233,17 @@ struct Model {
       std::string_view file = ArgumentOf(t, IsCommand(t, "dump") ? "dump" : "screenshot");
       // Written to the name plus ".tmp", then renamed.
       if (file.empty() || file.size() > 251 || file == "." || file == "..") bad();
+    } else if (IsCommand(t, "seed")) {
+      auto v = Integers(ArgumentOf(t, "seed"), 1);
+      if (!v || v->size() != 1 || (*v)[0] < 0 || (*v)[0] > UINT32_MAX) bad();
+    } else if (IsCommand(t, "clock")) {
+      std::string_view a = ArgumentOf(t, "clock");
+      uint64_t us = 0;
+      size_t n = TimeDigits(a, 0, &us);
+      if (n == 0 || n != a.size() || us == UINT64_MAX) bad();
+      ClockUs = std::max(ClockUs, us);
+    } else if (IsCommand(t, "quit")) {
+      throw End{0, 0};  // the table was never read: nothing is written
     } else if (IsCommand(t, "stop")) {
       throw End{ExitStopped, 0};
     } else {
@@ -221,7 +255,7 @@ struct Model {
     for (;;) {
       Fetch();
       // Lines after the end of the run are never applied, also when a Delay passes it.
-      if (!Pending || Pending->TimeMs * 1000 > ClockUs || Pending->TimeMs > MaxMs) break;
+      if (!Pending || Pending->TimeUs > ClockUs || Pending->TimeUs > MaxMs * 1000) break;
       Line line = *Pending;
       Pending.reset();
       Apply(line);
@@ -244,7 +278,7 @@ struct Model {
     while (Keys.empty()) {
       Fetch();
       if (!Pending) throw End{ExitStopped, 0};
-      uint64_t due = std::min(Pending->TimeMs * 1000, MaxMs * 1000);
+      uint64_t due = std::min(Pending->TimeUs, MaxMs * 1000);
       ClockUs = std::max(ClockUs, due);
       ApplyDue();
     }
@@ -341,8 +375,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string said(messages, messagesSize);
   free(messages);
 
-  fuzz::Require(machineEnd == ExitStopped || machineEnd == ExitBadScript,
-                "a script run ends with 124 or 2");
+  fuzz::Require(machineEnd == ExitStopped || machineEnd == ExitBadScript || machineEnd == 0,
+                "a script run ends with 124, 2, or 0 after quit");
   if (model.Predictable) {
     fuzz::Require(machineEnd == modelEnd->Code, "the run ended with another code");
     if (machineEnd == ExitBadScript) {

@@ -10,6 +10,7 @@
 #endif
 
 #include "platform/machine.h"
+#include "platform/sdl/recording.h"
 #include "platform/sdl/sdl_platform.h"
 
 namespace {
@@ -50,7 +51,7 @@ void Relax() {
 
 void KeepUp(int64_t nowNs) {
   if (nowNs - TargetNs(MachineClockUs) > MaxLagNs)
-    MachineClockUs = static_cast<uint64_t>((nowNs - ZeroNs) / 1000);
+    MachineClockUs = CaughtUp(MachineClockUs, static_cast<uint64_t>((nowNs - ZeroNs) / 1000));
 }
 
 // Pumps events when due, presents when due.
@@ -169,6 +170,6 @@ void HostKeyStarved() {
   }
   // The machine's time runs on while it waits.
   int64_t end = RealNowNs();
-  MachineClockUs += static_cast<uint64_t>((end - start) / 1000);
+  MachineClockUs = CaughtUp(MachineClockUs, MachineClockUs + static_cast<uint64_t>((end - start) / 1000));
   CheckedAtUs = MachineClockUs;
 }

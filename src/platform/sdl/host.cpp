@@ -6,6 +6,7 @@
 
 #include "platform/machine.h"
 #include "platform/sdl/sdl_platform.h"
+#include "platform/sdl/session.h"
 #include "platform/sdl/speaker.h"
 #include "platform/sdl/window_options.h"
 
@@ -57,19 +58,16 @@ bool HostAdapterIsVga() { return AdapterPresent; }
 
 void HostConsoleLine(std::string_view cp437) {
   std::string line = Cp437ToUtf8(cp437);
+  SessionConsoleLine(line);
   line += '\n';
   std::fwrite(line.data(), 1, line.size(), stdout);
   std::fflush(stdout);
 }
 
-uint32_t HostTimeOfDay() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return static_cast<uint32_t>(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
-}
+uint32_t HostTimeOfDay() { return SessionTimeOfDay(); }
 
 [[noreturn]] void HostExit(int code) {
+  SessionEnd(code);
   SdlStop();
   std::fflush(stdout);
   std::exit(code);

@@ -5,6 +5,9 @@
 #include "platform/machine.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_platform.h"
+#include "platform/sdl/settings.h"
+#include "platform/sdl/text_screen.h"
+#include "platform/sdl/window_icon.h"
 
 SDL_Window* Window;
 uint64_t PresentCount;
@@ -72,7 +75,7 @@ ShownPointer PointerNow() {
 }
 
 bool PictureChanged() {
-  if (Stale || ShownVideoGeneration != VideoGeneration) return true;
+  if (Stale || ShownVideoGeneration != VideoGeneration || TextScreenChanged()) return true;
   ShownPointer p = PointerNow();
   if (p.Visible != ShownPointerState.Visible || p.X != ShownPointerState.X || p.Y != ShownPointerState.Y)
     return true;
@@ -109,6 +112,7 @@ void Present() {
       if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(Renderer, &bar);
   } else {
     SDL_RenderClear(Renderer);
+    DrawTextScreen(Renderer, g);
   }
   ShownPointer pointer = PointerNow();
   if (VideoMode == BiosModeGraphics) {
@@ -148,6 +152,7 @@ bool PresenterOpen(char* reason, int reasonSize) {
     return false;
   }
   SDL_SetWindowMinimumSize(Window, 320, 240);
+  SetWindowIcon(Window);
   // No vsync: presenting must never hold up the program.
   Renderer = SDL_CreateRenderer(Window, -1, 0);
   if (Renderer == nullptr) Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
@@ -169,6 +174,7 @@ bool PresenterOpen(char* reason, int reasonSize) {
 }
 
 void PresenterClose() {
+  NoteWindowState(Window);
   if (Texture != nullptr) SDL_DestroyTexture(Texture);
   if (Renderer != nullptr) SDL_DestroyRenderer(Renderer);
   if (Window != nullptr) SDL_DestroyWindow(Window);
