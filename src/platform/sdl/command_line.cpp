@@ -13,8 +13,9 @@ bool ParseWindowSize(const std::string& text, int* width, int* height) {
   if (std::sscanf(text.c_str(), "%5dx%5d%n", &w, &h, &used) != 2 || used != static_cast<int>(text.size()) ||
       text[0] < '0' || text[0] > '9' || w <= 0 || h <= 0)
     return false;
-  // The largest 4:3 area inside WxH.
+  // The largest exact 4:3 area inside WxH.
   if (w * 3 > h * 4) w = h * 4 / 3;
+  w -= w % 4;
   h = w * 3 / 4;
   if (w < 320 || h < 240) {
     w = 320;

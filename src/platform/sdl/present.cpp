@@ -153,6 +153,7 @@ bool PresenterOpen(char* reason, int reasonSize) {
   }
   SDL_SetWindowMinimumSize(Window, 320, 240);
   SetWindowIcon(Window);
+  PlaceWindow(Window);
   // No vsync: presenting must never hold up the program.
   Renderer = SDL_CreateRenderer(Window, -1, 0);
   if (Renderer == nullptr) Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);

@@ -50,5 +50,6 @@ void SessionEnd(int code) {
   if (!Session.SettingsFile.empty() && VideoReady) WriteSettings(Session.SettingsFile, SdlOptions);
   // A run-time error's line goes to a console nobody reads when the desktop started us.
   if (code != 0 && Session.ErrorBox && !LastLine.empty())
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Steinkette", LastLine.c_str(), Window);
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Steinkette", LastLine.c_str(), nullptr) != 0)
+      std::fprintf(stderr, "steinkette: no message box: %s\n", SDL_GetError());
 }
