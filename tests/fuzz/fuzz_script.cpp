@@ -38,9 +38,9 @@ struct Line {
 
 bool IsSpaceOrTab(char c) { return c == ' ' || c == '\t'; }
 
-// A time in ms with up to three digits of microseconds after a '.': the digits taken at
-// and after i, or 0 for none or a bare '.'; UINT64_MAX when too large.
-size_t TimeDigits(std::string_view s, size_t i, uint64_t* us) {
+// A time in ms with up to three digits of microseconds after a '.': how many characters
+// it takes at i, or 0 for none or a bare '.'; *tooLarge past the clock's range.
+size_t TimeDigits(std::string_view s, size_t i, uint64_t* us, bool* tooLarge) {
   size_t digits = i;
   unsigned __int128 ms = 0;
   while (digits < s.size() && s[digits] >= '0' && s[digits] <= '9') {
@@ -49,20 +49,18 @@ size_t TimeDigits(std::string_view s, size_t i, uint64_t* us) {
     ++digits;
   }
   if (digits == i) return 0;
-  if (ms > LargestTimeMs - 1) {
-    *us = UINT64_MAX;
-    return digits - i;
-  }
-  *us = static_cast<uint64_t>(ms) * 1000;
+  unsigned __int128 fraction = 0;
   if (digits < s.size() && s[digits] == '.') {
     size_t f = digits + 1;
-    uint64_t fraction = 0, scale = 100;
+    unsigned scale = 100;
     for (; f < s.size() && f < digits + 4 && s[f] >= '0' && s[f] <= '9'; ++f, scale /= 10)
-      fraction += static_cast<uint64_t>(s[f] - '0') * scale;
+      fraction += static_cast<unsigned>(s[f] - '0') * scale;
     if (f == digits + 1) return 0;
-    *us += fraction;
     digits = f;
   }
+  unsigned __int128 total = ms * 1000 + fraction;
+  *tooLarge = ms > LargestTimeMs || total > UINT64_MAX;
+  *us = *tooLarge ? 0 : static_cast<uint64_t>(total);
   return digits - i;
 }
 
@@ -86,8 +84,9 @@ std::vector<Line> ReadLines(std::string_view script) {
     Line line{number, true, 0, {}};
     lines.push_back(line);
     uint64_t us = 0;
-    size_t digits = i + TimeDigits(s, i, &us);
-    if (digits == i || digits == s.size() || !IsSpaceOrTab(s[digits]) || us == UINT64_MAX ||
+    bool tooLarge = false;
+    size_t digits = i + TimeDigits(s, i, &us, &tooLarge);
+    if (digits == i || digits == s.size() || !IsSpaceOrTab(s[digits]) || tooLarge ||
         us < last)
       continue;
     i = digits;
@@ -239,8 +238,9 @@ struct Model {
     } else if (IsCommand(t, "clock")) {
       std::string_view a = ArgumentOf(t, "clock");
       uint64_t us = 0;
-      size_t n = TimeDigits(a, 0, &us);
-      if (n == 0 || n != a.size() || us == UINT64_MAX) bad();
+      bool tooLarge = false;
+      size_t n = TimeDigits(a, 0, &us, &tooLarge);
+      if (n == 0 || n != a.size() || tooLarge) bad();
       ClockUs = std::max(ClockUs, us);
     } else if (IsCommand(t, "quit")) {
       throw End{0, 0};  // the table was never read: nothing is written

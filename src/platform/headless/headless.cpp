@@ -43,25 +43,24 @@ void StripComment(char* s) {
 }
 
 // A time in ms, digits only (strtoull alone would take "-5" and " +5"), with up to
-// three more digits after a '.' for the microseconds of a recorded session.
-bool ParseTime(char* p, char** end, uint64_t* us) {
+// three more digits after a '.' for the microseconds of a recorded session. False when
+// malformed; a time past the clock's range sets *tooLarge.
+bool ParseTime(char* p, char** end, uint64_t* us, bool* tooLarge) {
+  *tooLarge = false;
   if (*p < '0' || *p > '9') return false;
   errno = 0;
   unsigned long long ms = std::strtoull(p, end, 10);
-  if (errno != 0 || ms > UINT64_MAX / 1000 - 1) {
-    *us = UINT64_MAX;  // too large, not malformed
-    return true;
-  }
-  *us = ms * 1000;
+  if (errno != 0) return false;
+  uint64_t fraction = 0;
   if (**end == '.') {
     int digits = 0;
-    uint64_t fraction = 0;
     for (++*end; **end >= '0' && **end <= '9' && digits < 3; ++*end, ++digits)
       fraction = fraction * 10 + static_cast<uint64_t>(**end - '0');
     if (digits == 0) return false;
     for (; digits < 3; ++digits) fraction *= 10;
-    *us += fraction;
   }
+  *tooLarge = ms > UINT64_MAX / 1000 || ms * 1000 > UINT64_MAX - fraction;
+  *us = *tooLarge ? 0 : ms * 1000 + fraction;
   return true;
 }
 
@@ -84,9 +83,10 @@ void FetchLine() {
     if (*p == '#' || *p == '\n' || *p == '\r' || *p == 0) continue;
     char* end = nullptr;
     uint64_t us = 0;
-    if (!ParseTime(p, &end, &us) || (*end != ' ' && *end != '\t'))
+    bool tooLarge;
+    if (!ParseTime(p, &end, &us, &tooLarge) || (*end != ' ' && *end != '\t'))
       BadScript(Pending.Number, "expected '<ms> <command> [args]'");
-    if (us == UINT64_MAX) BadScript(Pending.Number, "time too large");
+    if (tooLarge) BadScript(Pending.Number, "time too large");
     if (us < LastTimeUs) BadScript(Pending.Number, "times must not decrease");
     while (*end == ' ' || *end == '\t') ++end;
     bool isText = std::strncmp(end, "text", 4) == 0 && (end[4] == ' ' || end[4] == '\t');
@@ -158,8 +158,10 @@ void ApplySessionLine(const PendingLine& line) {
   } else if (IsCommand(t, "clock")) {
     char* end = nullptr;
     uint64_t us = 0;
+    bool tooLarge;
     char* p = const_cast<char*>(Argument(t, "clock"));
-    if (!ParseTime(p, &end, &us) || *end != 0 || us == UINT64_MAX) BadScript(line.Number, "clock takes a time in ms");
+    if (!ParseTime(p, &end, &us, &tooLarge) || *end != 0 || tooLarge)
+      BadScript(line.Number, "clock takes a time in ms");
     if (us > MachineClockUs) MachineClockUs = us;  // never back
   } else {
     HostRequestedQuit();
