@@ -347,6 +347,10 @@ int64_t PresentIfDue(int64_t nowNs) {
 
 int64_t PresentIntervalNs() { return RefreshNs; }
 
+void PresentNow() {
+  if (Window != nullptr && PictureChanged()) Present();
+}
+
 bool PictureOutOfDate() { return Window != nullptr && PictureChanged(); }
 
 void PresentSoon() {

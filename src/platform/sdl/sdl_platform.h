@@ -61,6 +61,7 @@ bool PresenterReopenPicture(char* reason, int reasonSize);
 // change may be presented when this call was too early to look.
 int64_t PresentIfDue(int64_t nowNs);
 int64_t PresentIntervalNs();  // the display's refresh period
+void PresentNow();  // whatever changed, at once (for measuring one present)
 bool PictureOutOfDate();  // the window does not show the machine's picture
 void PresentSoon();                // the window needs a fresh picture (exposed, resized)
 void ToggleFullScreen();
