@@ -45,7 +45,7 @@ class XSession:
 
     def env(self, **extra):
         env = dict(os.environ)
-        env.update(DISPLAY=self.display, SDL_VIDEODRIVER="x11", SDL_RENDER_DRIVER="software")
+        env.update(DISPLAY=self.display, SDL_VIDEODRIVER="x11")  # the picture path a player gets
         env.setdefault("SDL_AUDIODRIVER", "dummy")
         env.update(extra)
         return env
