@@ -6,11 +6,17 @@
 //   waitkey          ReadKeyCode, forever
 //   animate          a screen changing every 5 ms, forever
 //   tones            PlayTone(200, 6) and PlayTone(1000, 100) with pauses around them
+//   transitions N    the program's transitions on its title screen, N rounds, each timed
+//   presents N       N presents of a whole new frame, then N of two changed rows, each
+//                    timed in the thread's CPU
+//   title            the title screen with its pointer, forever (for a moving pointer)
 // The endless ones end on SIGTERM or when the window is closed.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <vector>
 
 #include "display/video.h"
 #include "input/input.h"
@@ -18,6 +24,7 @@
 #include "platform/platform.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/sdl/speaker.h"
+#include "bench/sdl/probe_scenes.h"
 
 namespace {
 
@@ -30,30 +37,80 @@ void ShowPicture() {
 
 int DelayScenario(int count, int ms) {
   Delay(300);  // the window has just opened: let its first pictures pass
-  int64_t shortest = INT64_MAX, longest = 0;
-  int late = 0;  // over 100 us late
+  int64_t shortest = INT64_MAX, longest = 0, behind = 0;
   int64_t start = RealNowNs();
+  uint64_t waits = ClockWaits;
   for (int i = 0; i < count; ++i) {
     int64_t a = RealNowNs();
     Delay(static_cast<uint16_t>(ms));
-    int64_t d = RealNowNs() - a;
-    shortest = std::min(shortest, d);
-    longest = std::max(longest, d);
-    late += d > ms * 1000000LL + 100000;
+    int64_t now = RealNowNs();
+    shortest = std::min(shortest, now - a);
+    longest = std::max(longest, now - a);
+    behind = std::max(behind, now - ClockDueNs());  // how late a wake-up came
   }
   int64_t total = RealNowNs() - start;
-  std::printf("delays %d x %d ms: total %.4f s, shortest %.1f us, longest %.1f us, "
-              "worst overshoot %.1f us, mean overshoot %.1f us, %d over 100 us late\n",
-              count, ms, total / 1e9, shortest / 1e3, longest / 1e3,
-              (longest - ms * 1000000LL) / 1e3, (total / double(count) - ms * 1e6) / 1e3, late);
-  return shortest >= ms * 1000000LL ? 0 : 1;
+  // What follows the run (a tone, a picture) is due at the run's end on the machine
+  // clock; the program itself may get there up to one lead earlier.
+  int64_t due = std::max(ClockDueNs(), start + total) - start;
+  std::printf("delays %d x %d ms: ends at %.4f s (returns at %.4f s), single delays %.1f to %.1f ms, "
+              "%llu wakes, clock at most %.2f ms behind\n",
+              count, ms, due / 1e9, total / 1e9, shortest / 1e6, longest / 1e6,
+              static_cast<unsigned long long>(ClockWaits - waits), behind / 1e6);
+  return shortest >= ms * 1000000LL - ClockLeadNs() ? 0 : 1;
+}
+
+int64_t ThreadCpuNs() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// Presents of one kind: the change, then the present alone timed. Prints the phase's
+// start and end (for the X server's share) and the median and extremes.
+void PresentPhase(const char* name, int count, void (*change)(int)) {
+  std::vector<int64_t> cpu;
+  std::printf("phase %s begin %lld\n", name, static_cast<long long>(RealNowNs()));
+  std::fflush(stdout);
+  for (int i = 0; i < count; ++i) {
+    change(i);
+    int64_t a = ThreadCpuNs();
+    PresentNow();
+    cpu.push_back(ThreadCpuNs() - a);
+    Delay(20);  // the X server's turn
+  }
+  std::printf("phase %s end %lld\n", name, static_cast<long long>(RealNowNs()));
+  std::sort(cpu.begin(), cpu.end());
+  std::printf("present %s: median %.1f us, min %.1f us, max %.1f us, %lld window pixels, %d presents\n", name,
+              cpu[cpu.size() / 2] / 1e3, cpu.front() / 1e3, cpu.back() / 1e3,
+              static_cast<long long>(LastPresentPixels), count);
+  std::fflush(stdout);
+}
+
+int PresentScenario(int count) {
+  ShowTitleScreen();
+  Delay(300);
+  // A whole new frame: every row differs from the one shown.
+  PresentPhase("full", count, [](int) {
+    for (int p = 0; p < 64000; ++p) Screen[p] = static_cast<uint8_t>(Screen[p] + 1);
+  });
+  // What a wipe's step changes: two rows.
+  PresentPhase("typical", count, [](int i) {
+    int row = i % 70;
+    for (int x = 0; x < 320; ++x) {
+      Screen[row * 320 + x] ^= 0x11;
+      Screen[(139 - row) * 320 + x] ^= 0x11;
+    }
+  });
+  return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: steinkette-probe delay COUNT MS | hold | poll | waitkey | animate | tones\n");
+    std::fprintf(stderr,
+                 "usage: steinkette-probe delay COUNT MS | hold | poll | waitkey | animate | tones | transitions N | "
+                 "presents N | title\n");
     return 2;
   }
   if (!SdlStart()) {
@@ -87,6 +144,17 @@ int main(int argc, char** argv) {
   } else if (std::strcmp(what, "waitkey") == 0) {
     ShowPicture();
     for (;;) ReadKeyCode();
+  } else if (std::strcmp(what, "transitions") == 0 && argc == 3) {
+    RunTransitions(std::atoi(argv[2]));
+  } else if (std::strcmp(what, "presents") == 0 && argc == 3) {
+    code = PresentScenario(std::atoi(argv[2]));
+  } else if (std::strcmp(what, "title") == 0) {
+    ShowTitleScreen();
+    for (;;) {
+      PollEscape();
+      MouseButtons();
+      Delay(1);
+    }
   } else if (std::strcmp(what, "tones") == 0) {
     std::printf("audio %d Hz, %d frames\n", SpeakerDeviceRate(), SpeakerDeviceFrames());
     std::fflush(stdout);

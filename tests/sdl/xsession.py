@@ -49,7 +49,7 @@ class XSession:
 
     def env(self, **extra):
         env = dict(os.environ)
-        env.update(DISPLAY=self.display, SDL_VIDEODRIVER="x11", SDL_RENDER_DRIVER="software",
+        env.update(DISPLAY=self.display, SDL_VIDEODRIVER="x11",  # the picture path a player gets
                    XDG_CONFIG_HOME=os.path.join(self.home, "config"),
                    XDG_DATA_HOME=os.path.join(self.home, "data"))
         env.setdefault("SDL_AUDIODRIVER", "dummy")

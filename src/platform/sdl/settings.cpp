@@ -133,19 +133,6 @@ bool WriteSettings(const std::filesystem::path& file, const WindowOptions& optio
   return ok;
 }
 
-void PlaceWindow(SDL_Window* window) {
-  if (window == nullptr) return;
-  const WindowOptions& o = SdlOptions;
-  int w, h, x, y;
-  SDL_GetWindowSize(window, &w, &h);
-  if (o.Width > 0 && o.Height > 0 && (w != o.Width || h != o.Height)) SDL_SetWindowSize(window, o.Width, o.Height);
-  SDL_GetWindowPosition(window, &x, &y);
-  if (o.X != WindowOptions{}.X && o.Y != WindowOptions{}.Y && (x != o.X || y != o.Y))
-    SDL_SetWindowPosition(window, o.X, o.Y);
-  if (o.Fullscreen && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) == 0)
-    SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
-}
-
 void NoteWindowState(SDL_Window* window) {
   if (window == nullptr) return;
   uint32_t flags = SDL_GetWindowFlags(window);

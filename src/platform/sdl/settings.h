@@ -15,9 +15,6 @@ void ReadSettings(const std::filesystem::path& file, WindowOptions& options);
 bool WriteSettings(const std::filesystem::path& file, const WindowOptions& options);
 // The settings file as text, for the given options.
 std::string SettingsText(const WindowOptions& options);
-// Gives a new window the size, position and full screen of SdlOptions, where it does
-// not have them already.
-void PlaceWindow(SDL_Window* window);
 // Reads the window's state back into SdlOptions before it closes: full screen or not,
 // and in a window its size and position.
 void NoteWindowState(SDL_Window* window);

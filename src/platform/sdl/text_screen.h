@@ -8,5 +8,10 @@
 void TextScreenLine();  // a console line was written: the cursor goes down a row
 // The cursor's blink phase differs from the one last drawn.
 bool TextScreenChanged();
-// Draws the cursor into the picture area g of a cleared text-mode frame.
+// A wait of ms in text mode ends in time for the cursor's next blink.
+int TextScreenWaitMs(int ms);
+// Draws the cursor into the picture area g of a text-mode frame, through a renderer
+// (onto a cleared frame) or into the window's surface (shown or hidden; returns the
+// rectangle to update).
 void DrawTextScreen(SDL_Renderer* renderer, const PictureGeometry& g);
+SDL_Rect DrawTextScreen(SDL_Surface* surface, const PictureGeometry& g);
