@@ -1,4 +1,6 @@
-# The recorded-session tests play whole games in the window: more time than the others.
-if(TEST sdl.test_recording)
-  set_tests_properties(sdl.test_recording PROPERTIES TIMEOUT 900)
-endif()
+# The window tests that play games through the recorded session need more time.
+foreach(name sdl.test_recording sdl.test_sound_and_scaling)
+  if(TEST ${name})
+    set_tests_properties(${name} PROPERTIES TIMEOUT 900)
+  endif()
+endforeach()

@@ -34,7 +34,7 @@ def copy_data(target):
 class Session:
     """steinkette recording in a fresh directory, and a pristine copy to replay in."""
 
-    def __init__(self, x, args=()):
+    def __init__(self, x, args=(), env=None):
         self.x = x
         self.root = tempfile.mkdtemp(prefix="steinkette-record-")
         self.live = os.path.join(self.root, "live")
@@ -47,7 +47,7 @@ class Session:
         self.dump_a = os.path.join(self.root, "a.json")
         self.proc = subprocess.Popen(
             [PROGRAM, "--record", self.record, "--final-dump", self.dump_a, *args], cwd=self.live,
-            env=x.env(), stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+            env=x.env(**(env or {})), stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         self.window = x.find_window("Steinkette")
         if self.window is None:
             raise RuntimeError("no window")
