@@ -277,7 +277,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   std::string copy(script);
   FILE* file = fmemopen(copy.data(), copy.size(), "r");
-  if (size == 0) file = fmemopen(nullptr, 1, "r");
+  if (size == 0) file = std::fopen("/dev/null", "r");  // an empty script, not one NUL byte
   HeadlessOptions options;
   options.MaxMs = MaxMs;
   options.Script = file;
