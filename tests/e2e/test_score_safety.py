@@ -4,6 +4,7 @@ in one game directory, data files that are no files.
 """
 import os
 import shutil
+import stat
 import subprocess
 import sys
 import tempfile
@@ -188,6 +189,120 @@ class TwoCopies(unittest.TestCase):
         idle.keys(27)
         self.assertEqual(idle.finish(), 0, idle.stderr)
         self.assertEqual(read_places(os.path.join(d, "score.dat")), expected)
+
+
+NOBODY = 65534
+# A layout the program reads but does not write: the write shows by the bytes.
+ODD = b"ANNA\r\n\r\n  120 Punkte\r\nBERND\r\n$50\r\nSPIELER1\r\n+0\r\nCOMPUTER\r\n65526\r\n"
+WRITTEN = b"ANNA\r\n120\r\nBERND\r\n80\r\nSPIELER1\r\n0\r\nCOMPUTER\r\n-10\r\n"
+
+
+def as_ordinary_user():
+    """preexec_fn: the super-user, whom permissions do not bind, becomes nobody."""
+    if os.geteuid() == 0:
+        os.setgroups([])
+        os.setgid(NOBODY)
+        os.setuid(NOBODY)
+
+
+class WhereverThePlayerKeepsIt(unittest.TestCase):
+    """Escape in the title rewrites the table: the file is updated where it is, never
+    replaced by another one."""
+
+    def workdir(self):
+        d = tempfile.mkdtemp(prefix="steinkette-keep-")
+        self.addCleanup(shutil.rmtree, d, True)
+        for name in os.listdir(DATA):
+            src = os.path.join(DATA, name)
+            if os.path.isfile(src) and not name.startswith(".") and name.lower() != "score.dat":
+                shutil.copy(src, d)
+        return d
+
+    def hand_over(self, d, keep=()):
+        if os.geteuid() != 0:
+            return
+        for root, dirs, files in os.walk(d):
+            for name in dirs + files:
+                path = os.path.join(root, name)
+                if os.path.relpath(path, d) not in keep:
+                    os.lchown(path, NOBODY, NOBODY)
+        os.chown(d, NOBODY, NOBODY)
+
+    def escape(self, d):
+        return subprocess.run([RUNNER, "-"], input=b"3000 key 27\n", cwd=d, capture_output=True,
+                              timeout=60, preexec_fn=as_ordinary_user)
+
+    def test_links_shared_and_protected_places(self):
+        def link(d):
+            os.mkdir(os.path.join(d, "keep"))
+            write_raw(os.path.join(d, "keep", "real.dat"), ODD)
+            os.symlink("keep/real.dat", os.path.join(d, "score.dat"))
+
+        def dangling(d):
+            os.mkdir(os.path.join(d, "keep"))
+            os.symlink("keep/new.dat", os.path.join(d, "score.dat"))
+
+        def hard_link(d):
+            write_raw(os.path.join(d, "score.dat"), ODD)
+            os.link(os.path.join(d, "score.dat"), os.path.join(d, "backup.dat"))
+
+        def read_only_dir(d):
+            write_raw(os.path.join(d, "score.dat"), ODD)
+            os.chmod(os.path.join(d, "score.dat"), 0o666)
+
+        def sticky(d):
+            write_raw(os.path.join(d, "score.dat"), ODD)
+            os.chmod(os.path.join(d, "score.dat"), 0o666)
+
+        def other_owner(d):
+            write_raw(os.path.join(d, "score.dat"), ODD)
+            os.chmod(os.path.join(d, "score.dat"), 0o646)
+
+        cases = [
+            # why, setup, files kept by their owner, directory mode, file checked, its bytes
+            ("a link is followed and stays", link, (), None, "keep/real.dat", WRITTEN),
+            ("a dangling link's target is made", dangling, (), None, "keep/new.dat",
+             b"\r\n0\r\n" * 4),
+            ("a file with another link", hard_link, (), None, "backup.dat", WRITTEN),
+            ("a read-only directory", read_only_dir, (), 0o555, "score.dat", WRITTEN),
+            ("a sticky shared directory", sticky, (), 0o1777, "score.dat", WRITTEN),
+            ("another user's file", other_owner, ("score.dat",), None, "score.dat", WRITTEN),
+        ]
+        for why, setup, keep, mode, checked, expected in cases:
+            with self.subTest(why):
+                if keep and os.geteuid() != 0:
+                    self.skipTest("another user's file needs the super-user")
+                d = self.workdir()
+                setup(d)
+                self.hand_over(d, keep)
+                before = os.lstat(os.path.join(d, "score.dat"))
+                target = os.stat(os.path.join(d, checked)) if os.path.exists(os.path.join(d, checked)) else None
+                if mode is not None:
+                    os.chmod(d, mode)
+                try:
+                    r = self.escape(d)
+                finally:
+                    os.chmod(d, 0o755)
+                self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+                with open(os.path.join(d, checked), "rb") as f:
+                    self.assertEqual(f.read(), expected)
+                after = os.lstat(os.path.join(d, "score.dat"))
+                self.assertEqual(stat_kind(after), stat_kind(before), "a link stays a link")
+                if target is not None:
+                    now = os.stat(os.path.join(d, checked))
+                    if why != "a link is followed and stays":
+                        self.assertEqual(now.st_ino, target.st_ino, "rewritten in place")
+                    self.assertEqual((now.st_uid, now.st_mode), (target.st_uid, target.st_mode))
+                self.assertEqual(sorted(n for n in os.listdir(d) if n.startswith(".")), [])
+
+
+def write_raw(path, data):
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def stat_kind(st):
+    return stat.S_IFMT(st.st_mode)
 
 
 class FilesThatAreNoFiles(unittest.TestCase):
