@@ -1,6 +1,7 @@
 """A finished game's places are never lost, on a desktop where more can happen than on
 the old PC: a quit from the host once the last round has ended, two copies of the program
-in one game directory, data files that are no files.
+in one game directory, a score file kept behind a link or in a shared or protected place,
+data files that are no files.
 """
 import os
 import shutil
