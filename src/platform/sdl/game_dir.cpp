@@ -2,16 +2,12 @@
 // that a running copy never reads a half-written file; the player's table never touched.
 #include "platform/sdl/game_dir.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <system_error>
 #include <vector>
+
+#include "base/host_files.h"
 
 namespace fs = std::filesystem;
 
@@ -48,28 +44,6 @@ bool ReadAll(const fs::path& file, std::string* out) {
   return !in.bad();
 }
 
-// Writes bytes to a new temporary file in dir; returns its path or "" (errno set).
-std::string WriteTemporary(const fs::path& dir, const std::string& name, const std::string& bytes) {
-  std::string temporary = (dir / ("." + name + ".XXXXXX")).string();
-  int fd = mkstemp(temporary.data());
-  if (fd < 0) return {};
-  bool ok = write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-  ok = fchmod(fd, 0644) == 0 && ok;
-  ok = fsync(fd) == 0 && ok;
-  int saved = errno;
-  ok = close(fd) == 0 && ok;
-  if (!ok) {
-    unlink(temporary.c_str());
-    errno = saved;
-    return {};
-  }
-  return temporary;
-}
-
-std::string Failure(const std::string& what, const fs::path& path) {
-  return what + " " + path.string() + ": " + std::strerror(errno);
-}
-
 }  // namespace
 
 fs::path InstalledDataDir(const fs::path& exe) {
@@ -92,28 +66,23 @@ std::string BringDataFiles(const fs::path& source, const fs::path& gameDir) {
   std::error_code error;
   fs::create_directories(gameDir, error);
   if (error) return "cannot make " + gameDir.string() + ": " + error.message();
+  fs::current_path(gameDir, error);
+  if (error) return "cannot enter " + gameDir.string() + ": " + error.message();
   std::vector<fs::path> files;
   for (fs::directory_iterator it(source, error), end; !error && it != end; it.increment(error))
     if (it->is_regular_file() && it->path().filename().string()[0] != '.') files.push_back(it->path());
   if (error) return "cannot read " + source.string() + ": " + error.message();
   for (const fs::path& from : files) {
-    std::string name = from.filename().string();
-    bool score = Lower(name) == ScoreFile;
-    std::string existing = FindName(gameDir, name);
-    if (score && !existing.empty()) continue;  // the player's table, whatever it is
-    std::string bytes, old;
-    if (!ReadAll(from, &bytes)) return Failure("cannot read", from);
-    fs::path to = gameDir / (existing.empty() ? name : existing);
-    if (!score && !existing.empty() && ReadAll(to, &old) && old == bytes) continue;
-    std::string temporary = WriteTemporary(gameDir, name, bytes);
-    if (temporary.empty()) return Failure("cannot write into", gameDir);
-    // The starting table must not replace one that appeared meanwhile: link, never rename.
-    bool placed = score ? link(temporary.c_str(), to.c_str()) == 0 || errno == EEXIST
-                        : std::rename(temporary.c_str(), to.c_str()) == 0;
-    int saved = errno;
-    if (score || !placed) unlink(temporary.c_str());
-    errno = saved;
-    if (!placed) return Failure("cannot replace", to);
+    std::string name = from.filename().string(), bytes, old;
+    FileName onDisk;
+    bool exists = HostFindEntry(name.c_str(), onDisk);
+    if (Lower(name) == ScoreFile && exists) continue;  // the player's table, whatever it is
+    if (!ReadAll(from, &bytes)) return "cannot read " + from.string();
+    const char* to = exists ? onDisk.Chars : name.c_str();
+    if (exists && ReadAll(to, &old) && old == bytes) continue;
+    // Written beside it and renamed over it: a running copy reads the old or the new.
+    int code = HostStoreFile(to, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    if (code != 0) return "cannot write " + (gameDir / to).string() + " (error " + std::to_string(code) + ")";
   }
   return {};
 }

@@ -11,8 +11,9 @@ std::filesystem::path InstalledDataDir(const std::filesystem::path& exe);
 // The directory holds the program's data files (any of them, by name without case):
 // then the program runs there as it is.
 bool HoldsDataFiles(const std::filesystem::path& dir);
-// Brings every data file of source into gameDir (created if need be): a file whose
-// content differs is written to a temporary name and renamed over the old one, an equal
-// one is left alone; score.dat is copied only when the game directory has none in any
-// case (a link, even a dangling one, counts). Returns "" or what went wrong.
+// Makes gameDir (created if need be) the current directory and brings every data file
+// of source there: a file whose content differs is written to a temporary name and
+// renamed over the old one, an equal one is left alone; score.dat is copied only when
+// the game directory has none in any case (a link, even a dangling one, counts).
+// Returns "" or what went wrong.
 std::string BringDataFiles(const std::filesystem::path& source, const std::filesystem::path& gameDir);

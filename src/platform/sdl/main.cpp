@@ -1,8 +1,6 @@
 // steinkette: the program on the real machine, an SDL window with mouse, keyboard and
 // speaker, started from a desktop menu, a terminal or a game directory.
 #define SDL_MAIN_HANDLED
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -84,9 +82,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   // Started from a desktop menu nobody reads the console: a run-time error shows a box.
-  Session.ErrorBox = !isatty(STDIN_FILENO) && !isatty(STDOUT_FILENO) && !isatty(STDERR_FILENO);
+  Session.ErrorBox = !StartedFromTerminal();
   // The window's class, for the desktop file's StartupWMClass and the task bar.
-  setenv("SDL_VIDEO_X11_WMCLASS", "steinkette", 0);
+  SDL_setenv("SDL_VIDEO_X11_WMCLASS", "steinkette", 0);
   SDL_SetHint(SDL_HINT_APP_NAME, "Steinkette");
 
   bool video = SdlStart();

@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <cstdio>
-#include <ctime>
 
 #include "platform/headless/headless.h"
 #include "platform/machine.h"
@@ -24,11 +23,7 @@ bool Ended;
 
 uint32_t SessionTimeOfDay() {
   if (!Seeded) {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    Seed = static_cast<uint32_t>(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec) -
-           static_cast<uint32_t>(MachineClockUs / 1000000);
+    Seed = LocalTimeOfDay() - static_cast<uint32_t>(MachineClockUs / 1000000);
     Seeded = true;
     RecordSeed(Seed);
   }

@@ -16,5 +16,10 @@ extern SessionChoices Session;
 // then on the seed plus the machine's seconds, as the headless runner counts it, so
 // that a recorded session replays with the same numbers.
 uint32_t SessionTimeOfDay();
+// The host's (host_session_<host>.cpp): its local time of day in seconds since midnight,
+// and whether a terminal started the program (else a desktop menu did).
+uint32_t LocalTimeOfDay();
+bool StartedFromTerminal();
+
 void SessionConsoleLine(const std::string& utf8);  // a console line was written
 void SessionEnd(int code);  // the program ends with this exit code

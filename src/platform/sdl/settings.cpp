@@ -2,16 +2,13 @@
 // leaves the previous file.
 #include "platform/sdl/settings.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <string>
 #include <system_error>
+
+#include "base/host_files.h"
 
 namespace {
 
@@ -117,20 +114,11 @@ bool WriteSettings(const std::filesystem::path& file, const WindowOptions& optio
   std::error_code error;
   std::filesystem::create_directories(file.parent_path(), error);
   std::string text = SettingsText(options);
-  std::string temporary = (file.parent_path() / ".settings.ini.XXXXXX").string();
-  int fd = mkstemp(temporary.data());
-  bool ok = fd >= 0;
-  if (ok) {
-    ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    ok = fsync(fd) == 0 && ok;
-    ok = close(fd) == 0 && ok;
-    ok = ok && std::rename(temporary.c_str(), file.c_str()) == 0;
-    if (!ok) unlink(temporary.c_str());
-  }
-  if (!ok)
-    std::fprintf(stderr, "steinkette: cannot store the settings in %s: %s\n", file.string().c_str(),
-                 std::strerror(errno));
-  return ok;
+  // A temporary file beside it, synced and renamed: a crash keeps the old settings.
+  int code = HostStoreFile(file.string().c_str(), reinterpret_cast<const uint8_t*>(text.data()), text.size());
+  if (code != 0)
+    std::fprintf(stderr, "steinkette: cannot store the settings in %s (error %d)\n", file.string().c_str(), code);
+  return code == 0;
 }
 
 void NoteWindowState(SDL_Window* window) {
