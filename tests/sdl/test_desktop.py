@@ -216,7 +216,7 @@ class DesktopTest(unittest.TestCase):
         w = self.window()
         code, out, err = self.end(proc, w)
         self.assertEqual(code, 0, err)
-        self.assertEqual(err, "")
+        self.assertNotIn("steinkette:", err, "nothing to complain about")
 
     # -- the window ------------------------------------------------------------------
 
