@@ -218,6 +218,23 @@ class DesktopTest(unittest.TestCase):
         self.assertEqual(code, 0, err)
         self.assertNotIn("steinkette:", err, "nothing to complain about")
 
+    def test_data_dir_plays_in_that_directory_as_it_is(self):
+        mine = game_dir_with_data()
+        self.addCleanup(shutil.rmtree, mine, True)
+        old = time.time() - 3600
+        os.utime(os.path.join(mine, "score.dat"), (old, old))
+        elsewhere = tempfile.mkdtemp(prefix="steinkette-elsewhere-")
+        game = os.path.join(self.x.home, "data", "steinkette")
+        shutil.rmtree(game, ignore_errors=True)
+        proc = self.start("--data-dir", mine, cwd=elsewhere, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        w = self.window()
+        time.sleep(START_DELAY + 1.5)  # the title: the table has been read
+        code, out, err = self.end(proc, w)
+        self.assertEqual(code, 0, err)
+        self.assertGreater(os.path.getmtime(os.path.join(mine, "score.dat")), old + 60, "its table is stored there")
+        self.assertFalse(os.path.exists(game), "the game directory is not touched")
+        self.assertEqual(os.listdir(elsewhere), [])
+
     # -- the window ------------------------------------------------------------------
 
     @unittest.skipUnless(have("xprop"), "xprop missing")
