@@ -27,7 +27,7 @@ void PagePanel(int x1, int y1, int x2, int y2) {
 // keeps the top right corner.
 void Heading(std::string_view text) {
   int width = BigTextWidth(text, 2, 7);
-  PagePanel(12, 6, 12 + width + 15, 21);
+  PagePanel(12, 4, 12 + width + 15, 23);
   BigText(20, 7, text, 2, 7, "logo", 14.0, 4.0, 1);
 }
 
@@ -51,11 +51,11 @@ int Lines(int x, int y, const std::vector<std::string_view>& lines) {
 
 // The page number in a small badge at the top right: "n/6", the slash drawn by hand.
 void PageNumber(int page) {
-  PagePanel(279, 6, 306, 21);
-  TextAt(281, 10, std::to_string(page), Ink("69"));
-  TextAt(297, 10, "6", Ink("69"));
-  Line(294, 10, 290, 16, Ink("69"));
-  Line(295, 11, 291, 17, Ink("68"));
+  PagePanel(279, 4, 306, 23);
+  TextAt(281, 11, std::to_string(page), Ink("69"));
+  TextAt(297, 11, "6", Ink("69"));
+  Line(294, 11, 290, 17, Ink("69"));
+  Line(295, 12, 291, 18, Ink("68"));
 }
 
 // A small arrow head pointing left (dir -1) or right (dir 1) at (x, y), its tip there.
