@@ -36,6 +36,18 @@ void SunkenFrame(int x1, int y1, int x2, int y2) {
   Bevel(x1 - 1, y1 - 1, x2 + 1, y2 + 1, Ink("ink.1"), Ink("oak.7"));
 }
 
+// The bed a key sits in: the recess's walls on the left, the right and below, and the
+// oak left open above, so that the pointer resting over the key is seen on the bare oak.
+void KeyBed(int x1, int y1, int x2, int y2) {
+  SunkenFrame(x1, y1, x2, y2);
+  for (int x = x1 - 2; x <= x2 + 2; ++x)
+    for (int y = y1 - 2; y < y1; ++y) Put(x, y, RampDither("oak", OakAt(x, y), x, y));
+  Put(x1 - 2, y1 - 1, Ink("oak.2"));
+  Put(x1 - 1, y1 - 1, Ink("ink.1"));
+  Put(x2 + 1, y1 - 1, Ink("oak.7"));
+  Put(x2 + 2, y1 - 1, Ink("oak.9"));
+}
+
 void Rivet(int x, int y) {
   Put(x, y, Ink("brass.6"));
   Put(x + 1, y, Ink("brass.4"));
@@ -133,8 +145,8 @@ void PaintMenuStrip() {
   Put(98, 171, label);
   Put(98, 174, label);
   Put(98, 175, label);
-  // The start key fills its hot spot, x 81..111, y 185..191, in a recess round it.
-  SunkenFrame(81, 185, 111, 191);
+  // The start key fills its hot spot, x 81..111, y 185..191.
+  KeyBed(81, 185, 111, 191);
   Key(81, 185, 111, 191, KeyArrow::Right);
   TextAt(24, 185, "Start", label);
   // The right mouse button cycles the game mode.
@@ -148,9 +160,9 @@ void PaintMenuStrip() {
 void PaintGameStrip() {
   PaintStripPanel();
   const uint8_t label = Ink("21");
-  // The draw/pass key fills its hot spot, x 81..127, y 153..159, in a recess round it;
-  // the pointer rests above the recess at the start of every turn, on the bare oak.
-  SunkenFrame(81, 153, 127, 159);
+  // The draw/pass key fills its hot spot, x 81..127, y 153..159; the pointer rests two
+  // rows above it at the start of every turn, on the bare oak.
+  KeyBed(81, 153, 127, 159);
   Key(81, 153, 127, 159, KeyArrow::Down);
   TextAt(24, 153, "ZIEHEN", label);
   TextAt(136, 146, "1x ziehen", Ink("5"));
