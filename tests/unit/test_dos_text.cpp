@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@ std::vector<int32_t> Numbers(const std::string& bytes, int count, size_t maxRun 
   DosText text = OpenDosText("t.txt", "Test");
   std::vector<int32_t> out;
   for (int i = 0; i < count; ++i) out.push_back(ReadDosNumber(text, "Test", "t.txt", maxRun));
+  CloseDosText(text);
   return out;
 }
 
@@ -27,6 +29,7 @@ std::vector<std::string> Lines(const std::string& bytes, int count, size_t maxCh
   std::vector<std::string> out;
   char line[16];
   for (int i = 0; i < count; ++i) out.emplace_back(line, ReadDosLine(text, line, maxChars));
+  CloseDosText(text);
   return out;
 }
 
@@ -111,15 +114,62 @@ TEST(DosText, OpensRegardlessOfCaseAndReportsMissingFiles) {
   EXPECT_EQ(end.Console, "Runtime error 002 at LoadThing missing.txt.\n");
 }
 
-TEST(DosText, FileBeyondCapacityCountsOnlyItsFirstBytes) {
+TEST(DosText, ReadsAFileOfAnyLengthToItsEnd) {
+  StartMachine();
+  // 1.1 MB of blank lines before the number, and a run far longer than any buffer.
+  std::string blanks;
+  for (int i = 0; i < 550000; ++i) blanks += "\r\n";
+  EXPECT_EQ(Numbers(blanks + "123\r\n", 2), (std::vector<int32_t>{123, 0}));
+  EXPECT_EQ(Numbers(std::string(10000, '0') + "42\r\n", 1), (std::vector<int32_t>{42}));
+  EXPECT_EQ(EndOf([&] { Numbers(std::string(10000, '0') + "4x\r\n", 1); }).Code, 106);
+  EXPECT_EQ(Numbers(blanks + "\x1A" "7\r\n", 1), (std::vector<int32_t>{0}));
+}
+
+TEST(DosText, LinesAndNumbersAcrossTheReadBuffer) {
+  StartMachine();
+  // Each case puts its interesting bytes right at the end of one buffer's worth.
+  const size_t edge = DosTextBufferSize;
+  struct Case {
+    const char* Why;
+    size_t Before;  // blanks before the text
+    std::string Text;
+    std::vector<int32_t> Expected;
+  } cases[] = {
+      {"number split by the buffer end", edge - 2, "1234\r\n5\r\n", {1234, 5}},
+      {"CR and LF split", edge - 2, "7\r\n8\r\n", {7, 8}},
+      {"1Ah first in the second buffer", edge - 3, "9\r\n\x1A" "5\r\n", {9, 0}},
+      {"a lone LF ends the run, not the line", edge - 2, "3\n4\r\n", {3, 0}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Numbers(std::string(c.Before, ' ') + c.Text, static_cast<int>(c.Expected.size())),
+              c.Expected)
+        << c.Why;
+  std::string name = std::string(edge - 3, '\r') + "ABCDEFGH\r\nIJ\r\n";
+  EXPECT_EQ(Lines(name, edge - 2, 8).back(), "ABCDEFGH");
+  EXPECT_EQ(Lines(name, edge - 1, 8).back(), "IJ");
+}
+
+size_t OpenDescriptors() {
+  size_t n = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+  return n;
+}
+
+TEST(DosText, ARunTimeErrorLeavesNoFileOpen) {
+  // The headless machine outlives the program's end: a reader stopped by an error must
+  // not keep its file.
   StartMachine();
   TempDir dir;
-  std::string bytes(DosTextCapacity - 3, ' ');
-  bytes += "123456";  // cut after "123"
-  dir.Write("big.txt", bytes);
-  DosText text = OpenDosText("big.txt", "Test");
-  EXPECT_EQ(text.Size, DosTextCapacity);
-  EXPECT_EQ(ReadDosNumber(text, "Test", "big.txt"), 123);
+  dir.Write("bad.txt", std::string(3 * DosTextBufferSize, ' ') + "x\r\n");
+  size_t before = OpenDescriptors();
+  for (int i = 0; i < 50; ++i) {
+    ProgramEnd end = EndOf([] {
+      DosText text = OpenDosText("bad.txt", "Test");
+      ReadDosNumber(text, "Test", "bad.txt");
+    });
+    ASSERT_EQ(end.Code, 106);
+  }
+  EXPECT_LE(OpenDescriptors(), before);
 }
 
 }  // namespace
