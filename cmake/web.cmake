@@ -50,8 +50,14 @@ enable_testing()
 find_package(Python3 COMPONENTS Interpreter REQUIRED)
 find_program(STEINKETTE_NODE node REQUIRED)
 
-# The browser tests: a real Chromium drives the page (tests/web/run-chromium.sh).
-add_test(NAME web.chromium COMMAND ${STEINKETTE_NODE} ${CMAKE_SOURCE_DIR}/tests/web/page.test.mjs)
-set_tests_properties(web.chromium PROPERTIES
-  ENVIRONMENT "STEINKETTE_PAGE=$<TARGET_FILE:steinkette>;STEINKETTE_PROBE=$<TARGET_FILE:steinkette-web-probe>;STEINKETTE_SHOTS=${CMAKE_BINARY_DIR}/screenshots"
-  TIMEOUT 300 SKIP_RETURN_CODE 77)
+# The browser tests: a real Chromium drives the pages (tests/web/*.test.mjs, with the
+# npm packages of tests/web installed).
+file(GLOB STEINKETTE_WEB_BROWSER_TESTS CONFIGURE_DEPENDS tests/web/*.test.mjs)
+foreach(script ${STEINKETTE_WEB_BROWSER_TESTS})
+  get_filename_component(name ${script} NAME)
+  string(REPLACE ".test.mjs" "" name ${name})
+  add_test(NAME web.chromium.${name} COMMAND ${STEINKETTE_NODE} --test-reporter=tap ${script})
+  set_tests_properties(web.chromium.${name} PROPERTIES
+    ENVIRONMENT "STEINKETTE_PAGE=$<TARGET_FILE:steinkette>;STEINKETTE_PROBE=$<TARGET_FILE:steinkette-web-probe>;STEINKETTE_SHOTS=${CMAKE_BINARY_DIR}/screenshots"
+    TIMEOUT 300 SKIP_RETURN_CODE 77)
+endforeach()

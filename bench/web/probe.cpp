@@ -4,6 +4,8 @@
 //   ?delays=N      N x Delay(1)
 //   ?hold          a title hold: 7001 passes of PollEscape, MouseButtons and Delay(1)
 //   ?tone=HZ,MS    PlayTone(HZ, MS) once the page's audio runs (after a click or a key)
+//                  and window.probeGo is set
+//   ?early=HZ,MS   PlayTone(HZ, MS) at once, then as ?tone waits and listens on
 //   ?idle          waits for a key, for ever
 #include <emscripten/emscripten.h>
 
@@ -28,9 +30,10 @@ void Report(const char* what, double realMs, double clockMs) {
   }, what, realMs, clockMs);
 }
 
-bool AudioRunning() {
+// The page's audio runs (after a click or a key) and whoever listens says go.
+bool ReadyToSound() {
   return emscripten_run_script_int(
-             "window.steinkette && window.steinkette.audio && "
+             "window.steinkette && window.steinkette.audio && window.probeGo && "
              "window.steinkette.audio.context.state === 'running' ? 1 : 0") != 0;
 }
 
@@ -61,12 +64,20 @@ int main() {
     int hz = std::atoi(search + 6);
     const char* comma = std::strchr(search, ',');
     int ms = comma ? std::atoi(comma + 1) : 0;
-    while (!AudioRunning()) Delay(10);
+    while (!ReadyToSound()) Delay(10);
     Delay(100);
     start = emscripten_get_now();
     PlayTone(static_cast<uint16_t>(hz), static_cast<uint16_t>(ms));
     Delay(200);
     Report("tone", emscripten_get_now() - start, ms);
+  } else if (std::strncmp(search, "?early=", 7) == 0) {
+    // A tone before the page may sound is dropped, not held for later.
+    int hz = std::atoi(search + 7);
+    const char* comma = std::strchr(search, ',');
+    PlayTone(static_cast<uint16_t>(hz), static_cast<uint16_t>(comma ? std::atoi(comma + 1) : 0));
+    while (!ReadyToSound()) Delay(10);
+    Delay(300);
+    Report("early", emscripten_get_now() - start, (PcClockUs() - clockStart) / 1000.0);
   } else {
     Report("idle", 0, 0);
     (void)PcReadKey();

@@ -115,8 +115,8 @@ mergeInto(LibraryManager.library, {
       Module['_WebPointerMoved'](p[0], p[1]);
       WebPage.wakeMachine();
     });
+    window.addEventListener('pointerdown', WebPage.startAudio);
     canvas.addEventListener('pointerdown', function(e) {
-      WebPage.startAudio();
       if (!live()) return;
       e.preventDefault();
       var p = WebPage.pixelOf(e);
