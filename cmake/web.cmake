@@ -61,3 +61,54 @@ foreach(script ${STEINKETTE_WEB_BROWSER_TESTS})
     ENVIRONMENT "STEINKETTE_PAGE=$<TARGET_FILE:steinkette>;STEINKETTE_PROBE=$<TARGET_FILE:steinkette-web-probe>;STEINKETTE_SHOTS=${CMAKE_BINARY_DIR}/screenshots"
     TIMEOUT 300 SKIP_RETURN_CODE 77)
 endforeach()
+
+# --- Under node: the headless runner, the unit tests, the end-to-end tests -------------
+if(IS_DIRECTORY "${STEINKETTE_WEB_DEPS}/lib")
+  # Emscripten's default emulator flag is one node 20 refuses.
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${STEINKETTE_NODE})
+  set(STEINKETTE_NODE_COMPILE_OPTIONS -sDISABLE_EXCEPTION_CATCHING=0)
+  # The host's files directly, its exit code, and a synchronous start (node's fetch
+  # cannot load a file path).
+  set(STEINKETTE_NODE_LINK_OPTIONS -sDISABLE_EXCEPTION_CATCHING=0 -sNODERAWFS=1
+    -sENVIRONMENT=node -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 -sWASM_ASYNC_COMPILATION=0)
+  set(deps ${STEINKETTE_WEB_DEPS})
+
+  add_library(steinkette-core-node STATIC ${STEINKETTE_CORE_SOURCES})
+  add_library(steinkette-node-start OBJECT src/platform/web/umask.cpp)
+  target_include_directories(steinkette-core-node PUBLIC src ${CMAKE_SOURCE_DIR} ${deps}/include)
+  target_compile_options(steinkette-core-node PUBLIC ${STEINKETTE_NODE_COMPILE_OPTIONS})
+  file(GLOB STEINKETTE_HEADLESS_SOURCES CONFIGURE_DEPENDS src/platform/headless/*.cpp)
+  list(FILTER STEINKETTE_HEADLESS_SOURCES EXCLUDE REGEX "runner_main\\.cpp$")
+  add_library(steinkette-headless-platform STATIC ${STEINKETTE_HEADLESS_SOURCES})
+  target_link_libraries(steinkette-headless-platform PUBLIC steinkette-core-node
+    ${deps}/lib/libpng16.a ${deps}/lib/libz.a)
+
+  add_executable(steinkette-headless src/platform/headless/runner_main.cpp)
+  target_link_libraries(steinkette-headless PRIVATE steinkette-node-start
+    steinkette-headless-platform steinkette-core-node)
+  target_link_options(steinkette-headless PRIVATE ${STEINKETTE_NODE_LINK_OPTIONS})
+  # The end-to-end tests start the runner as a program.
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/steinkette-headless-node
+    CONTENT "#!/bin/sh\nexec '${STEINKETTE_NODE}' '$<TARGET_FILE:steinkette-headless>' \"$@\"\n"
+    FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+  include(GoogleTest)
+  file(GLOB STEINKETTE_UNIT_TESTS CONFIGURE_DEPENDS tests/unit/*.cpp)
+  add_executable(steinkette-tests ${STEINKETTE_UNIT_TESTS})
+  target_link_libraries(steinkette-tests PRIVATE steinkette-node-start
+    steinkette-headless-platform steinkette-core-node
+    ${deps}/lib/libgtest_main.a ${deps}/lib/libgtest.a)
+  target_compile_definitions(steinkette-tests PRIVATE
+    STEINKETTE_DATA_DIR="${STEINKETTE_WEB_DATA_DIR}" STEINKETTE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  target_link_options(steinkette-tests PRIVATE ${STEINKETTE_NODE_LINK_OPTIONS})
+  gtest_discover_tests(steinkette-tests TEST_PREFIX "wasm." DISCOVERY_TIMEOUT 120)
+
+  file(GLOB STEINKETTE_E2E_TESTS CONFIGURE_DEPENDS tests/e2e/test_*.py)
+  foreach(script ${STEINKETTE_E2E_TESTS})
+    get_filename_component(name ${script} NAME_WE)
+    add_test(NAME wasm.e2e.${name} COMMAND ${Python3_EXECUTABLE} ${script})
+    set_tests_properties(wasm.e2e.${name} PROPERTIES ENVIRONMENT
+      "STEINKETTE_HEADLESS=${CMAKE_BINARY_DIR}/steinkette-headless-node;STEINKETTE_HEADLESS_UNDER_NODE=1;STEINKETTE_DATA_DIR=${STEINKETTE_WEB_DATA_DIR};STEINKETTE_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+      TIMEOUT 900)
+  endforeach()
+endif()

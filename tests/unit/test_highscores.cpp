@@ -280,6 +280,9 @@ TEST(HighScorePanels, BoxNumbersAndSecondColumn) {
 // Every write fails at a different byte: through a file-size limit the write() of the
 // temporary file fails with EFBIG once it reaches n bytes.
 TEST(WriteScoreFile, FailedWriteAtEveryByteKeepsTheOldFile) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "node has no file-size limit to set (setrlimit)";
+#endif
   StartMachine();
   TempDir dir;
   const std::string old = "OLD\r\n7\r\n";
@@ -348,6 +351,9 @@ std::string WriteProtectionProblems(TempDir& dir) {
 }
 
 TEST(WriteScoreFile, WriteProtectedFileStaysAsItIs) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "node runs no child process (fork) to check as an ordinary user";
+#endif
   TempDir dir;
   if (geteuid() != 0) {
     EXPECT_EQ(WriteProtectionProblems(dir), "");

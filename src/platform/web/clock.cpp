@@ -1,7 +1,11 @@
-// The machine clock kept in step with real time in a browser. The page has one thread:
-// whenever the machine runs ahead of real time by a timer tick it gives the thread
-// back to the browser until real time catches up or input arrives, and when a stretch
-// of work keeps it busy it still lets the browser in at least once per frame.
+// The machine clock kept in step with real time in a browser. The page has one thread,
+// and the browser's timers wake it no more often than every 4 ms (often later): so the
+// machine never sleeps for less than a display frame. Whenever its clock is ahead of
+// real time it gives the thread back to the browser for at least a frame, or until
+// input arrives; the clock then trails real time by up to a frame, and the program
+// runs on without sleeping until it has caught up. So a Delay never ends before its
+// deadline, a run of short delays keeps its total length, the machine wakes about once
+// per frame, and everything drawn meanwhile is shown at the next frame anyway.
 #include "platform/machine.h"
 #include "platform/web/web_platform.h"
 
@@ -13,12 +17,11 @@ uint64_t CheckedAtUs;   // machine time of the last look at the real clock
 
 // Below this much machine time since the last look, a platform call costs nothing.
 constexpr uint64_t LookEveryUs = 200;
-// Browsers clamp repeated timers to 4 ms: the machine sleeps only once it is at least
-// that far ahead, so a run of short delays keeps its total length.
-constexpr double TickMs = 4;
-// Further behind than this (a busy stretch, a hidden tab), the clock is brought up to
-// real time instead of racing to catch up.
-constexpr double MaxLagMs = 20;
+// The shortest sleep: one display frame.
+constexpr double SleepChunkMs = FrameMs;
+// Further behind than this (a long stretch of work, a hidden tab), the clock is brought
+// up to real time instead of racing to catch up.
+constexpr double MaxLagMs = 2 * FrameMs;
 // The longest single wait for a key; the page's events end it earlier.
 constexpr double KeyWaitSliceMs = 1000;
 
@@ -39,16 +42,17 @@ void Service(double nowMs) {
   PresentIfDue(nowMs);
 }
 
-// Sleeps until the machine clock's present is due in real time, or, when the machine
-// is behind, lets the browser in if it has waited a frame.
-void Pace(double nowMs) {
+// One look at real time: sleeps when the machine is ahead, else lets the browser in
+// when the machine has kept it out for a frame. True when it slept for the clock.
+bool Pace(double nowMs) {
   double ahead = TargetMs(MachineClockUs) - nowMs;
-  if (ahead >= TickMs) {
-    Wait(ahead);
-  } else {
-    if (nowMs - LastYieldMs >= YieldEveryMs) Wait(0);
-    KeepUp(RealNowMs());
+  if (ahead > 0) {
+    Wait(ahead > SleepChunkMs ? ahead : SleepChunkMs);
+    return true;
   }
+  if (nowMs - LastYieldMs >= YieldEveryMs) Wait(0);
+  KeepUp(RealNowMs());
+  return false;
 }
 
 }  // namespace
@@ -67,23 +71,17 @@ void HostAfterAdvance() {
   CheckedAtUs = MachineClockUs;
   double now = RealNowMs();
   Service(now);
+  // A poll loop goes on polling after a wake-up: input may be what it waits for.
   Pace(now);
 }
 
 void HostDelay(uint16_t) {
-  // A Delay ends at its deadline on the machine clock; input that wakes the wait early
-  // is taken in and the wait goes on.
+  // Input that wakes the wait early is taken in, and the wait goes on.
   for (;;) {
     double now = RealNowMs();
     Service(now);
-    double ahead = TargetMs(MachineClockUs) - now;
-    if (ahead < TickMs) {
-      if (now - LastYieldMs >= YieldEveryMs) Wait(0);
-      break;
-    }
-    Wait(ahead);
+    if (!Pace(now)) break;
   }
-  KeepUp(RealNowMs());
   CheckedAtUs = MachineClockUs;
 }
 

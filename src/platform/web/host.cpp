@@ -38,6 +38,6 @@ void HostSpeaker(uint16_t hz) {
 
 [[noreturn]] void HostExit(int code) {
   web_exit(code);
-  emscripten_force_exit(code);
-  __builtin_unreachable();
+  // The page stays as the program left it, with its closing line; nothing runs again.
+  for (;;) web_wait(1e6);
 }

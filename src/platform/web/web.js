@@ -80,6 +80,11 @@ mergeInto(LibraryManager.library, {
     },
 
     persist: function(path) {
+      try {
+        path = FS.lookupPath(path, {follow: true}).path;  // a rename gives it relative
+      } catch (e) {
+        return;
+      }
       if (!WebPage.isScoreFile(path)) return;
       try {
         var bytes = FS.readFile(path);
