@@ -104,11 +104,14 @@ if(IS_DIRECTORY "${STEINKETTE_WEB_DEPS}/lib")
   gtest_discover_tests(steinkette-tests TEST_PREFIX "wasm." DISCOVERY_TIMEOUT 120)
 
   file(GLOB STEINKETTE_E2E_TESTS CONFIGURE_DEPENDS tests/e2e/test_*.py)
+  # Not under node: the kill test times its signals to the native runner's pace, and
+  # node reports a file-size limit as an error (101) instead of dying of SIGXFSZ.
+  list(FILTER STEINKETTE_E2E_TESTS EXCLUDE REGEX "test_kill_safety\\.py$")
   foreach(script ${STEINKETTE_E2E_TESTS})
     get_filename_component(name ${script} NAME_WE)
     add_test(NAME wasm.e2e.${name} COMMAND ${Python3_EXECUTABLE} ${script})
     set_tests_properties(wasm.e2e.${name} PROPERTIES ENVIRONMENT
-      "STEINKETTE_HEADLESS=${CMAKE_BINARY_DIR}/steinkette-headless-node;STEINKETTE_HEADLESS_UNDER_NODE=1;STEINKETTE_DATA_DIR=${STEINKETTE_WEB_DATA_DIR};STEINKETTE_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+      "STEINKETTE_HEADLESS=${CMAKE_BINARY_DIR}/steinkette-headless-node;STEINKETTE_DATA_DIR=${STEINKETTE_WEB_DATA_DIR};STEINKETTE_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
       TIMEOUT 900)
   endforeach()
 endif()
