@@ -163,8 +163,6 @@ class HeadlessKills(unittest.TestCase):
         self.assertGreater(tally.old, 0)
         self.assertGreater(tally.new, 0)
 
-    @unittest.skipIf(os.environ.get("STEINKETTE_HEADLESS_UNDER_NODE"),
-                     "node reports a file-size limit as an error (101), not as SIGXFSZ")
     def test_killed_at_every_byte_of_the_write_the_old_table_stays(self):
         # A file size limit of k bytes ends the program with SIGXFSZ as its write of the
         # score file passes byte k: a kill at exactly that point of the write.
