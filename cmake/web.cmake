@@ -12,6 +12,7 @@ endif()
 file(GLOB STEINKETTE_CORE_SOURCES CONFIGURE_DEPENDS
   src/base/*.cpp src/scores/*.cpp src/shell/*.cpp src/display/*.cpp src/input/*.cpp src/title/*.cpp src/game/*.cpp
   src/platform/machine.cpp)
+include(cmake/host_files.cmake)
 file(GLOB STEINKETTE_WEB_SOURCES CONFIGURE_DEPENDS src/platform/web/*.cpp)
 list(FILTER STEINKETTE_WEB_SOURCES EXCLUDE REGEX "/main\\.cpp$")
 set(STEINKETTE_WEB_DIR ${CMAKE_SOURCE_DIR}/src/platform/web)
