@@ -31,15 +31,15 @@ add_custom_target(man-pages ALL DEPENDS ${STEINKETTE_MAN_PAGES})
 
 # A changelog, which every Debian package carries (a native one: no Debian revision).
 string(TIMESTAMP STEINKETTE_BUILD_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
-file(WRITE ${CMAKE_BINARY_DIR}/changelog
+file(WRITE ${CMAKE_BINARY_DIR}/doc/changelog
   "steinkette (${PROJECT_VERSION}) unstable; urgency=medium\n\n"
   "  * Release ${PROJECT_VERSION}.\n\n"
   " -- Steinkette developers <steinkette@users.noreply.github.com>  ${STEINKETTE_BUILD_DATE}\n")
 add_custom_command(
-  OUTPUT ${CMAKE_BINARY_DIR}/changelog.gz
-  COMMAND ${GZIP} -9 -n -c ${CMAKE_BINARY_DIR}/changelog > ${CMAKE_BINARY_DIR}/changelog.gz
-  DEPENDS ${CMAKE_BINARY_DIR}/changelog)
-add_custom_target(changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/changelog.gz)
+  OUTPUT ${CMAKE_BINARY_DIR}/doc/changelog.gz
+  COMMAND ${GZIP} -9 -n -c ${CMAKE_BINARY_DIR}/doc/changelog > ${CMAKE_BINARY_DIR}/doc/changelog.gz
+  DEPENDS ${CMAKE_BINARY_DIR}/doc/changelog)
+add_custom_target(changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/doc/changelog.gz)
 
 if(TARGET steinkette)
   install(TARGETS steinkette RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -53,7 +53,7 @@ install(FILES dist/steinkette.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/
 install(DIRECTORY ${STEINKETTE_ICON_DIR}/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons
   PATTERN ".stamp" EXCLUDE)
 install(FILES ${STEINKETTE_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-install(FILES dist/copyright ${CMAKE_BINARY_DIR}/changelog.gz
+install(FILES dist/copyright ${CMAKE_BINARY_DIR}/doc/changelog.gz
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # --- The Debian package ------------------------------------------------------------------

@@ -9,8 +9,9 @@ jobs=$(nproc)
 [ "$jobs" -gt 8 ] && jobs=8
 build=build-package
 echo "== Release build for the package"
+# Installing builds only what is installed, not every test program.
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_BINDIR=games \
-  -DSTEINKETTE_BENCH=OFF >/dev/null
+  -DSTEINKETTE_BENCH=OFF -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >/dev/null
 cmake --build "$build" -j"$jobs" --target steinkette steinkette-headless data icons man-pages changelog
 rm -f "$build"/steinkette_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
