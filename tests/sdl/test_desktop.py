@@ -81,6 +81,7 @@ class DesktopTest(unittest.TestCase):
             (["--volume", "101"], 2, "", r"--volume"),
             (["--size", "640"], 2, "", r"--size: expected WxH"),
             (["--data-dir", "/nonexistent/dir"], 2, "", r"--data-dir"),
+            (["--record", "/nonexistent/dir/session.run"], 2, "", r"cannot write /nonexistent/dir/session.run"),
         ]
         env = dict(self.x.env(), DISPLAY=":9999")  # a window would fail: none is opened
         for args, code, out_re, err_re in cases:
