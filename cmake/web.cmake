@@ -102,6 +102,8 @@ if(IS_DIRECTORY "${STEINKETTE_WEB_DEPS}/lib")
   target_compile_definitions(steinkette-tests PRIVATE
     STEINKETTE_DATA_DIR="${STEINKETTE_WEB_DATA_DIR}" STEINKETTE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   target_link_options(steinkette-tests PRIVATE ${STEINKETTE_NODE_LINK_OPTIONS})
+  file(GLOB STEINKETTE_TOOL_SOURCES CONFIGURE_DEPENDS tools/*.cpp)
+  include(cmake/pages.cmake)
   gtest_discover_tests(steinkette-tests TEST_PREFIX "wasm." DISCOVERY_TIMEOUT 120)
 
   file(GLOB STEINKETTE_E2E_TESTS CONFIGURE_DEPENDS tests/e2e/test_*.py)
