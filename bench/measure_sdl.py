@@ -407,12 +407,11 @@ def measure_path(x, build, env, runs, raw):
     results = {}
     for i in range(runs):
         print(f"  run {i + 1} of {runs}", file=sys.stderr)
-        for what in (title_run, pointer_run, game_run, transition_run):
+        for what in (title_run, pointer_run, game_run, transition_run, present_run):
             attempt(what, x, build, env, results)
         if raw:
             with open(raw, "w") as f:
                 json.dump(results, f)
-    attempt(present_run, x, build, env, results)
     return results
 
 
