@@ -29,6 +29,7 @@ import argparse
 import ctypes
 import ctypes.util
 import glob
+import json
 import os
 import shutil
 import statistics
@@ -211,7 +212,7 @@ def title_run(x, build, env, results):
 def pointer_run(x, build, env, results):
     r = Run(x, build, [os.path.join(build, "steinkette")], env)
     try:
-        window = x.find_window("Steinkette")
+        window = x.find_window("Steinkette", timeout=20)
         r.at(FIRST_HOLD[0])
         wx, wy, w, h = x.geometry(window)
         pointer = Pointer(x.display)
@@ -229,7 +230,7 @@ def pointer_run(x, build, env, results):
 def game_run(x, build, env, results):
     r = Run(x, build, [os.path.join(build, "steinkette")], env)
     try:
-        window = x.find_window("Steinkette")
+        window = x.find_window("Steinkette", timeout=20)
         r.at(FIRST_HOLD[0])
         click(x, window, 48, 156)  # player 1's name field
         t = time.monotonic()
@@ -393,15 +394,24 @@ def spread(values, unit="%", digits=1):
     return f"{lo:.{digits}f} / {mid:.{digits}f} / {hi:.{digits}f}{unit}"
 
 
-def measure_path(x, build, env, runs):
+def attempt(what, *args):
+    """One run; a run that fails (a window that never showed, a tool that failed) is
+    reported and left out of the figures, and the others go on."""
+    try:
+        what(*args)
+    except Exception as e:  # noqa: BLE001
+        print(f"  {what.__name__} failed: {e!r}", file=sys.stderr)
+
+
+def measure_path(x, build, env, runs, raw):
     results = {}
     for i in range(runs):
         print(f"  run {i + 1} of {runs}", file=sys.stderr)
-        title_run(x, build, env, results)
-        pointer_run(x, build, env, results)
-        game_run(x, build, env, results)
-        transition_run(x, build, env, results)
-    present_run(x, build, env, results)
+        for what in (title_run, pointer_run, game_run, transition_run, present_run):
+            attempt(what, x, build, env, results)
+        if raw:
+            with open(raw, "w") as f:
+                json.dump(results, f)
     return results
 
 
@@ -422,6 +432,7 @@ def main():
     parser.add_argument("--build", default=os.path.join(HERE, "..", "build"))
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--paths", default="default,opengl")
+    parser.add_argument("--raw", help="also keep each path's samples in this JSON file as they come")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     if not have("Xvfb", "xdotool"):
@@ -433,7 +444,8 @@ def main():
         for path in paths:
             print(f"path {path}", file=sys.stderr)
             env = player_env(x) if path == "default" else player_env(x, SDL_RENDER_DRIVER=path)
-            measured[path] = measure_path(x, build, env, args.runs)
+            raw = f"{args.raw}.{path}.json" if args.raw else None
+            measured[path] = measure_path(x, build, env, args.runs, raw)
         print("peer", file=sys.stderr)
         peer = dosbox_runs(x, args.runs)
 

@@ -52,6 +52,7 @@ void WipeCentre() {
 
 void SweepRestore() {
   PrepareTitle();
+  std::memset(Screen, 0, sizeof Screen);  // as after the switch to graphics
   FrameSweepRestore();
 }
 

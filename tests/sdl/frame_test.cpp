@@ -237,7 +237,8 @@ TEST(Stretch, TheDirectPathEqualsPreScaleThenNearestStretchAndPartsEqualTheWhole
   static uint32_t frame[64000];
   ConvertFrame(screen, table, frame);
   DrawArrow(frame, 300, 190);
-  for (auto [w, h] : {std::pair{1280, 960}, {1600, 900}, {1001, 700}, {333, 251}, {3840, 2160}, {640, 1000}}) {
+  for (auto [w, h] : {std::pair{1280, 960}, {960, 720}, {1600, 900}, {1001, 700}, {333, 251}, {3840, 2160},
+                      {640, 1000}, {320, 240}}) {
     SCOPED_TRACE(testing::Message() << w << "x" << h);
     PictureGeometry g = FitPicture(w, h);
     static StretchMap map;
@@ -259,10 +260,13 @@ TEST(Stretch, TheDirectPathEqualsPreScaleThenNearestStretchAndPartsEqualTheWhole
         ASSERT_EQ(surface[static_cast<size_t>(g.Y + y) * pitch + g.X + x], want[static_cast<size_t>(y) * g.W + x])
             << x << "," << y;
     // Nothing outside the picture is touched.
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < pitch; ++x)
-        if (x < g.X || x >= g.X + g.W || y < g.Y || y >= g.Y + g.H)
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < pitch; ++x) {
+        if (x < g.X || x >= g.X + g.W || y < g.Y || y >= g.Y + g.H) {
           ASSERT_EQ(surface[static_cast<size_t>(y) * pitch + x], 0x12345678u) << x << "," << y;
+        }
+      }
+    }
     // A part drawn over a cleared picture gives the whole picture's pixels there, and
     // its rectangle says where.
     std::vector<uint32_t> part(surface.size(), 0);

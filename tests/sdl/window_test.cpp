@@ -19,6 +19,7 @@
 #include "platform/machine.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_platform.h"
+#include "platform/sdl/window_options.h"
 
 // In the sanitizer build: what SDL's system libraries keep until exit is not ours.
 extern "C" const char* __lsan_default_suppressions() {
@@ -559,6 +560,47 @@ TEST_F(Window, AWaitEndsForInputAtOnceButADelayLastsOn) {
   EXPECT_GE(took, 100000000 - lead);
   EXPECT_TRUE(PcKeyWaiting()) << "the key arrived meanwhile, all the same";
   while (PcKeyWaiting()) PcReadKey();
+}
+
+TEST_F(Window, ThePlayersScaleAndSmoothStretchAreHonoured) {
+  if (!haveImport) GTEST_SKIP() << "ImageMagick's import is missing";
+  PcSetVideoMode(BiosModeGraphics);
+  PcSetDacEntry(1, 63, 0, 0);
+  PcSetDacEntry(2, 0, 0, 63);
+  // Rows alternate in bands of 10: red, blue.
+  for (int y = 0; y < 200; ++y) std::memset(Screen + y * 320, (y / 10) % 2 == 0 ? 1 : 2, 320);
+  const uint32_t red = 0xFF0000u, blue = 0x0000FFu;
+  // Twice 320x240, centred in 1280x960: black all round.
+  SdlOptions.Scale = 2;
+  ReopenPresenter(nullptr, nullptr);
+  EXPECT_EQ(ChosenPicturePath, PicturePath::Direct);
+  std::vector<uint32_t> shot = WindowPixels();
+  ASSERT_EQ(shot.size(), 1280u * 960u);
+  auto at = [&](int x, int y) { return shot[static_cast<size_t>(y) * 1280 + x]; };
+  EXPECT_EQ(at(319, 479), 0u);
+  EXPECT_EQ(at(320, 240), red);
+  EXPECT_EQ(at(959, 719), blue);
+  EXPECT_EQ(at(960, 719), 0u);
+  EXPECT_EQ(at(640, 239), 0u);
+  EXPECT_EQ(at(640, 720), 0u);
+  // Smooth: a blend at the seams between the bands, the bands' own colours inside.
+  SdlOptions.Scale = 0;
+  SdlOptions.Smooth = true;
+  ReopenPresenter(nullptr, nullptr);
+  EXPECT_EQ(ChosenPicturePath, PicturePath::SoftwareRenderer);
+  shot = WindowPixels();
+  ASSERT_EQ(shot.size(), 1280u * 960u);
+  int blended = 0;
+  for (int y = 0; y < 960; ++y) {
+    uint32_t c = at(640, y);
+    blended += c != red && c != blue;
+  }
+  EXPECT_GT(blended, 0) << "nothing blended: not a smooth stretch";
+  EXPECT_LT(blended, 960 / 4) << "blended beyond the seams";
+  EXPECT_EQ(at(640, 24), red);   // the middle of band 0
+  EXPECT_EQ(at(640, 72), blue);  // of band 1
+  SdlOptions.Smooth = false;
+  ReopenPresenter(nullptr, nullptr);
 }
 
 TEST_F(Window, TheDirectPathSendsOnlyWhatChanged) {

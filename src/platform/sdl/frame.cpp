@@ -204,6 +204,9 @@ void BuildStretchMap(const PictureGeometry& g, StretchMap* map) {
   map->H = Clamp(g.H, 1, MaxStretch);
   Runs(ScreenWidth, g.ScaleX, map->W, map->ColumnStart);
   Runs(ScreenHeight, g.ScaleY, map->H, map->RowStart);
+  map->UniformWidth = map->ColumnStart[1] - map->ColumnStart[0];
+  for (int x = 1; x < ScreenWidth; ++x)
+    if (map->ColumnStart[x + 1] - map->ColumnStart[x] != map->UniformWidth) map->UniformWidth = 0;
 }
 
 WindowRect StretchRect(const uint8_t* screen, const uint32_t table[256], const PictureGeometry& g,
@@ -222,9 +225,22 @@ WindowRect StretchRect(const uint8_t* screen, const uint32_t table[256], const P
     const uint8_t* src = screen + y * ScreenWidth;
     for (int x = x0; x < x1; ++x) line[x] = table[src[x]];
     if (arrowVisible) DrawArrowRow(line, y, arrowX, arrowY, black, white);
-    for (int x = x0; x < x1; ++x) {
-      const uint32_t v = line[x];
-      for (int d = map.ColumnStart[x], e = map.ColumnStart[x + 1]; d < e; ++d) wide[d] = v;
+    uint32_t* o = wide + dx0;
+    switch (map.UniformWidth) {  // the common widths unrolled, so the compiler vectorises them
+      case 2:
+        for (int x = x0; x < x1; ++x, o += 2) o[0] = o[1] = line[x];
+        break;
+      case 3:
+        for (int x = x0; x < x1; ++x, o += 3) o[0] = o[1] = o[2] = line[x];
+        break;
+      case 4:
+        for (int x = x0; x < x1; ++x, o += 4) o[0] = o[1] = o[2] = o[3] = line[x];
+        break;
+      default:
+        for (int x = x0; x < x1; ++x) {
+          const uint32_t v = line[x];
+          for (int d = map.ColumnStart[x], e = map.ColumnStart[x + 1]; d < e; ++d) wide[d] = v;
+        }
     }
     uint32_t* out = surface + static_cast<int64_t>(g.Y + first) * pitch + g.X;
     for (int r = first; r < end; ++r) StoreRow(out + static_cast<int64_t>(r - first) * pitch + dx0, wide + dx0, dx1 - dx0);

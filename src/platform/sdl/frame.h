@@ -45,6 +45,7 @@ struct StretchMap {
   int W, H;  // the destination rectangle's size
   int ColumnStart[ScreenWidth + 1];  // window column of each Screen column's run, from g.X
   int RowStart[ScreenHeight + 1];    // window row of each Screen row's run, from g.Y
+  int UniformWidth;  // every column's run this wide, or 0 when they differ
 };
 void BuildStretchMap(const PictureGeometry& g, StretchMap* map);
 
