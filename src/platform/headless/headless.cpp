@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "base/console.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
 
@@ -233,10 +234,7 @@ bool HostAdapterIsVga() { return Options.Vga; }
 void HostConsoleLine(std::string_view cp437) {
   std::string line = Cp437ToUtf8(cp437) + "\n";
   HeadlessConsole += line;
-  if (!HeadlessConsoleMuted) {
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fflush(stdout);
-  }
+  if (!HeadlessConsoleMuted) WriteConsoleText(line);
 }
 
 uint32_t HostTimeOfDay() {

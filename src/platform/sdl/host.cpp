@@ -1,9 +1,9 @@
 // Start-up and shutdown of the real machine, its console and its time of day.
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <string>
 
+#include "base/console.h"
 #include "platform/machine.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/sdl/speaker.h"
@@ -58,15 +58,7 @@ bool HostAdapterIsVga() { return AdapterPresent; }
 void HostConsoleLine(std::string_view cp437) {
   std::string line = Cp437ToUtf8(cp437);
   line += '\n';
-  std::fwrite(line.data(), 1, line.size(), stdout);
-  std::fflush(stdout);
-}
-
-uint32_t HostTimeOfDay() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return static_cast<uint32_t>(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
+  WriteConsoleText(line);
 }
 
 [[noreturn]] void HostExit(int code) {
