@@ -8,6 +8,8 @@
 
 int main(int argc, char** argv) {
   CLI::App app{"Runs Steinkette on a scripted machine with a virtual clock."};
+  // On Windows CLI11 would read "/name" as an option; a path there is a path.
+  app.allow_windows_style_options(false);
   HeadlessOptions options;
   std::string adapter = "vga", toneLog, finalDump, script;
   app.add_option("--seed", options.Seed, "time of day at start, in seconds");
