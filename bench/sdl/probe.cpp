@@ -30,23 +30,26 @@ void ShowPicture() {
 
 int DelayScenario(int count, int ms) {
   Delay(300);  // the window has just opened: let its first pictures pass
-  int64_t shortest = INT64_MAX, longest = 0;
-  int late = 0;  // over 100 us late
+  int64_t shortest = INT64_MAX, longest = 0, behind = 0;
   int64_t start = RealNowNs();
+  uint64_t waits = ClockWaits;
   for (int i = 0; i < count; ++i) {
     int64_t a = RealNowNs();
     Delay(static_cast<uint16_t>(ms));
-    int64_t d = RealNowNs() - a;
-    shortest = std::min(shortest, d);
-    longest = std::max(longest, d);
-    late += d > ms * 1000000LL + 100000;
+    int64_t now = RealNowNs();
+    shortest = std::min(shortest, now - a);
+    longest = std::max(longest, now - a);
+    behind = std::max(behind, now - ClockDueNs());  // how late a wake-up came
   }
   int64_t total = RealNowNs() - start;
-  std::printf("delays %d x %d ms: total %.4f s, shortest %.1f us, longest %.1f us, "
-              "worst overshoot %.1f us, mean overshoot %.1f us, %d over 100 us late\n",
-              count, ms, total / 1e9, shortest / 1e3, longest / 1e3,
-              (longest - ms * 1000000LL) / 1e3, (total / double(count) - ms * 1e6) / 1e3, late);
-  return shortest >= ms * 1000000LL ? 0 : 1;
+  // What follows the run (a tone, a picture) is due at the run's end on the machine
+  // clock; the program itself may get there up to one lead earlier.
+  int64_t due = std::max(ClockDueNs(), start + total) - start;
+  std::printf("delays %d x %d ms: ends at %.4f s (returns at %.4f s), single delays %.1f to %.1f ms, "
+              "%llu wakes, clock at most %.2f ms behind\n",
+              count, ms, due / 1e9, total / 1e9, shortest / 1e6, longest / 1e6,
+              static_cast<unsigned long long>(ClockWaits - waits), behind / 1e6);
+  return shortest >= ms * 1000000LL - ClockLeadNs() ? 0 : 1;
 }
 
 }  // namespace

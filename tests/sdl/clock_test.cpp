@@ -1,5 +1,7 @@
-// The machine clock against real time: Delay waits at least its duration, a poll loop
-// running ahead sleeps instead of spinning, and the clock never falls far behind.
+// The machine clock against real time: it runs ahead by at most one lead (a display
+// frame), then waits until real time catches up; a Delay ends no earlier than one lead
+// before its deadline, a run of delays keeps its length, and the clock never falls far
+// behind.
 #include <gtest/gtest.h>
 #include <time.h>
 
@@ -21,6 +23,12 @@ int64_t AheadUs(int64_t startNs) {
   return static_cast<int64_t>(MachineClockUs) - (RealNowNs() - startNs) / 1000;
 }
 
+void Spin(int64_t ns) {
+  int64_t until = RealNowNs() + ns;
+  while (RealNowNs() < until) {
+  }
+}
+
 class Clock : public testing::Test {
  protected:
   void SetUp() override {
@@ -31,20 +39,26 @@ class Clock : public testing::Test {
   int64_t start = 0;
 };
 
-TEST_F(Clock, EveryDelayLastsAtLeastItsDuration) {
+TEST_F(Clock, TheLeadIsOneDisplayFrame) {
+  EXPECT_GE(ClockLeadNs(), PresentIntervalNs());
+  EXPECT_GE(ClockLeadNs(), HostTimerTickNs());
+  EXPECT_LE(ClockLeadNs(), 42000000);  // at most a 24 Hz frame
+}
+
+TEST_F(Clock, ADelayEndsNoEarlierThanOneLeadBeforeItsDeadline) {
+  const int64_t lead = ClockLeadNs();
   for (int round = 0; round < 3; ++round) {
-    // Ahead (a run of pace steps below the sleep chunk), in step, and behind.
-    if (round == 0) PaceStep(900);
-    if (round == 2) {
-      int64_t until = RealNowNs() + 8000000;
-      while (RealNowNs() < until) {
-      }
-    }
-    for (uint16_t ms : {1, 1, 2, 1, 5, 1, 3, 1, 1, 10}) {
+    // Ahead (a run of pace steps within the lead), in step, and behind.
+    if (round == 0) PaceStep(static_cast<uint32_t>(lead / 1000 - 500));
+    if (round == 2) Spin(15000000);
+    for (uint16_t ms : {1, 2, 1, 5, 20, 1, 3, 50, 1, 100, 10}) {
       int64_t a = RealNowNs();
+      uint64_t due = MachineClockUs + uint64_t{ms} * 1000;
       Delay(ms);
       int64_t took = RealNowNs() - a;
-      ASSERT_GE(took, int64_t{ms} * 1000000) << "round " << round << ", Delay(" << ms << ")";
+      ASSERT_GE(took, int64_t{ms} * 1000000 - lead) << "round " << round << ", Delay(" << ms << ")";
+      ASSERT_GE(MachineClockUs, due) << "the machine clock moved on by the whole delay";
+      ASSERT_LE(AheadUs(start), lead / 1000 + 1) << "round " << round << ", Delay(" << ms << ")";
     }
   }
   // Delay(0) is no wait at all and costs no time.
@@ -53,33 +67,49 @@ TEST_F(Clock, EveryDelayLastsAtLeastItsDuration) {
   EXPECT_EQ(MachineClockUs, before);
 }
 
-TEST_F(Clock, APollLoopAheadOfRealTimeSleeps) {
+TEST_F(Clock, ARunOfDelaysKeepsItsLengthAndWakesAboutOnceAFrame) {
+  Delay(50);  // in step
+  int64_t a = RealNowNs();
+  uint64_t waits = ClockWaits;
+  for (int i = 0; i < 1000; ++i) Delay(1);
+  int64_t returned = RealNowNs() - a;
+  int64_t ends = ClockDueNs() - a;  // when what follows the run is due
+  uint64_t wakes = ClockWaits - waits;
+  EXPECT_GE(ends, 999000000);  // 1.00 s, less the wake-up latency the run started with
+  EXPECT_LE(ends, 1050000000);
+  EXPECT_GE(returned, 1000000000 - ClockLeadNs());
+  EXPECT_LE(returned, 1050000000);
+  // One wake a lead, not one a millisecond; a loaded machine wakes less often, not more.
+  EXPECT_LE(wakes, static_cast<uint64_t>(1000000000 / ClockLeadNs()) + 10);
+  EXPECT_GE(wakes, 10u);
+}
+
+TEST_F(Clock, APollLoopRunsAheadByAtMostOneLeadAndThenSleeps) {
+  const int64_t lead = ClockLeadNs();
   int64_t cpu = ThreadCpuNs();
+  uint64_t waits = ClockWaits;
   for (int i = 0; i < 400; ++i) {  // 100 ms of machine time
     PaceStep(250);
     PcMouseButtons();
     PcKeyWaiting();
-    ASSERT_LE(AheadUs(start), 2500) << "pass " << i;  // at most a sleep chunk and a pass
+    ASSERT_LE(AheadUs(start), lead / 1000 + 500) << "pass " << i;  // a lead and a pass or two
   }
   int64_t wall = RealNowNs() - start;
   cpu = ThreadCpuNs() - cpu;
-  EXPECT_GE(wall, 98000000);  // machine time 100 ms, at most one sleep chunk short
+  EXPECT_GE(wall, 100000000 - lead);
   EXPECT_LT(cpu, wall / 2) << "the loop spun instead of sleeping";
+  EXPECT_LE(ClockWaits - waits, static_cast<uint64_t>(100000000 / lead) + 3);
 }
 
 TEST_F(Clock, AClockFarBehindIsBroughtUpToRealTime) {
   // The program computes for 100 ms without a platform call.
-  int64_t until = RealNowNs() + 100000000;
-  while (RealNowNs() < until) {
-  }
+  Spin(100000000);
   PaceStep(250);
   EXPECT_GE(AheadUs(start), -20000 - 1000);
   EXPECT_LE(AheadUs(start), 1000);
   // A little behind is caught up by running on without sleeping, not by a jump.
   uint64_t before = MachineClockUs;
-  until = RealNowNs() + 5000000;
-  while (RealNowNs() < until) {
-  }
+  Spin(5000000);
   PaceStep(250);
   EXPECT_EQ(MachineClockUs, before + 250);
 }

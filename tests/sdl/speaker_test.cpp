@@ -2,6 +2,8 @@
 // whatever the buffer size and however late the changes arrive.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "platform/sdl/speaker.h"
@@ -103,6 +105,69 @@ TEST(Speaker, ChangesArrivingInRealTimeKeepTheirStampedSpacing) {
   EXPECT_EQ(runs[0].HalfPeriods[0], Rate / 2000);  // 1000 Hz
   EXPECT_NEAR(runs[1].HalfPeriods[0], 54.5, 1);    // 440 Hz
   EXPECT_EQ(runs[3].HalfPeriods[0], Rate / 1200);  // 600 Hz
+}
+
+TEST(Speaker, ChangesSentUpToOneLeadEarlyKeepTheirLengthsWithTheDevicesBuffer) {
+  // The machine clock runs a display frame ahead and then waits: every change of the
+  // coming frame arrives at the frame's start, in one go. With the device's buffer and
+  // the margin the device opens with, every length and spacing stays exact.
+  constexpr int DeviceBlock = SpeakerDeviceBufferFrames;
+  constexpr int LeadFrames = Rate / 60;
+  SpeakerRendererReset(Rate, DeviceBlock + LeadFrames + Rate * 3 / 1000);
+  struct Change {
+    double Ms;
+    uint16_t Hz;
+  } melody[] = {{0, 1000}, {6, 0}, {20, 440}, {21, 0}, {22, 2000}, {122, 0}, {150, 600}, {151, 700},
+                {152, 800}, {153, 0}};
+  std::vector<int16_t> stream(DeviceBlock * 4, 0);  // the device has been running
+  // The first tone is sent a whole lead before real time reaches it.
+  const int64_t base = static_cast<int64_t>(stream.size()) + LeadFrames;  // real time of machine time 0
+  size_t next = 0;
+  while (stream.size() < static_cast<size_t>(base + Frames(400))) {
+    int64_t real = static_cast<int64_t>(stream.size()) - base;
+    int64_t frame = (real + LeadFrames) / LeadFrames - 1;  // rounded down
+    int64_t machineEnd = (frame + 1) * LeadFrames;  // the machine ran ahead to here
+    while (next < std::size(melody) && Frames(melody[next].Ms) <= machineEnd) {
+      SpeakerQueuePush(Ms(melody[next].Ms), melody[next].Hz);
+      ++next;
+    }
+    size_t at = stream.size();
+    stream.resize(at + DeviceBlock);
+    SpeakerRender(stream.data() + at, DeviceBlock);
+  }
+  std::vector<Burst> runs = Bursts(stream);
+  ASSERT_EQ(runs.size(), 4u);
+  const int wantLength[] = {Frames(6), Frames(1), Frames(100), Frames(3)};
+  const double wantStart[] = {0, 20, 22, 150};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(runs[i].Length, wantLength[i]) << i;
+    EXPECT_EQ(runs[i].Start - runs[0].Start, Frames(wantStart[i])) << i;
+  }
+}
+
+TEST(Speaker, TheVolumeScalesTheWaveAndMuteSilencesIt) {
+  struct Case {
+    int Volume;
+    bool Mute;
+    int16_t Level;
+  } cases[] = {{100, false, SpeakerAmplitude}, {50, false, SpeakerAmplitude / 2}, {1, false, SpeakerAmplitude / 100},
+               {0, false, 0}, {100, true, 0}, {250, false, SpeakerAmplitude}, {-3, false, 0}};
+  for (const Case& c : cases) {
+    SpeakerSetVolume(c.Volume, c.Mute);
+    SpeakerRendererReset(Rate, Margin);
+    SpeakerQueuePush(Ms(0), 1000);
+    SpeakerQueuePush(Ms(10), 0);
+    std::vector<int16_t> stream;
+    RenderTo(stream, Frames(30));
+    int16_t high = 0, low = 0;
+    for (int16_t v : stream) {
+      high = std::max(high, v);
+      low = std::min(low, v);
+    }
+    EXPECT_EQ(high, c.Level) << c.Volume << (c.Mute ? " muted" : "");
+    EXPECT_EQ(low, -c.Level) << c.Volume << (c.Mute ? " muted" : "");
+  }
+  SpeakerSetVolume(100, false);
 }
 
 TEST(Speaker, PitchChangeWhileSoundingKeepsThePhase) {

@@ -1,103 +1,88 @@
-// The machine clock kept in step with real time: the platform sleeps whenever the clock
-// runs ahead, lets it fall behind only a little, and makes every Delay last at least
-// its duration.
-#include <time.h>
-#if defined(__linux__)
-#include <sys/prctl.h>
-#endif
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#endif
-
+// The machine clock kept in step with real time. The clock may run ahead of real time
+// by one display frame (or one timer tick where the host's timers are coarser); past
+// that the machine waits until real time catches up or an input event arrives. So the
+// machine wakes about once a frame, a Delay never ends before its deadline on the
+// machine clock, and a run of delays keeps its length in real time.
 #include "platform/machine.h"
 #include "platform/sdl/sdl_platform.h"
 
+uint64_t ClockWaits;
+
 namespace {
 
-int64_t ZeroNs;            // real time at machine time 0
-uint64_t CheckedAtUs;      // machine time of the last look at the real clock
+int64_t ZeroNs;        // real time at machine time 0
+uint64_t CheckedAtUs;  // machine time of the last look at the real clock
 int64_t LastPumpNs;
 
 // Below this much machine time since the last look, a platform call costs nothing.
 constexpr uint64_t LookEveryUs = 200;
-// A poll loop sleeps only in chunks of at least this much: half as many wake-ups as
-// 1 ms chunks, and still well within a frame.
-constexpr int64_t SleepChunkNs = 2000000;
 // Further behind than this, the clock is brought up to real time.
 constexpr int64_t MaxLagNs = 20000000;
-// The most a precise sleep spins at its end.
-constexpr int64_t MaxSpinNs = 50000;
 // The longest single wait for a key; signals are looked at in between.
 constexpr int64_t KeyWaitSliceNs = 200000000;
-// How late the kernel wakes us, learnt as we go.
-int64_t WakeLatencyNs = 30000;
 
 int64_t TargetNs(uint64_t us) { return ZeroNs + static_cast<int64_t>(us) * 1000; }
-
-void SleepTo(int64_t deadlineNs) {
-  timespec t;
-  t.tv_sec = deadlineNs / 1000000000;
-  t.tv_nsec = deadlineNs % 1000000000;
-  // A signal ends the sleep early; the callers look at the clock again.
-  clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr);
-}
-
-void Relax() {
-#if defined(__x86_64__) || defined(__i386__)
-  _mm_pause();
-#endif
-}
 
 void KeepUp(int64_t nowNs) {
   if (nowNs - TargetNs(MachineClockUs) > MaxLagNs)
     MachineClockUs = static_cast<uint64_t>((nowNs - ZeroNs) / 1000);
 }
 
-// Pumps events when due, presents when due.
+void Pump(int64_t nowNs) {
+  LastPumpNs = nowNs;
+  PumpEvents();
+}
+
+// Events and the picture while the machine runs: events every PumpIntervalNs, and a
+// present when the clock is not ahead of real time (a clock ahead presents when real
+// time has caught up, after its wait).
 void Service(int64_t nowNs) {
   if (!VideoReady) return;
-  if (nowNs - LastPumpNs >= PumpIntervalNs) {
-    LastPumpNs = nowNs;
-    PumpEvents();
-  }
-  PresentIfDue(nowNs);
+  if (nowNs - LastPumpNs >= PumpIntervalNs) Pump(nowNs);
+  if (TargetNs(MachineClockUs) <= nowNs) PresentIfDue(nowNs);
 }
 
 }  // namespace
 
-int64_t RealNowNs() {
-  timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+int64_t ClockDueNs() { return TargetNs(MachineClockUs); }
+
+int64_t ClockLeadNs() {
+  int64_t frame = PresentIntervalNs();
+  int64_t tick = HostTimerTickNs();
+  return frame > tick ? frame : tick;
 }
 
-void SleepUntilCoarse(int64_t deadlineNs) {
-  if (RealNowNs() < deadlineNs) SleepTo(deadlineNs);
-}
-
-void SleepUntilPrecise(int64_t deadlineNs) {
-  int64_t now = RealNowNs();
-  while (deadlineNs - now > MaxSpinNs) {
-    int64_t wake = deadlineNs - WakeLatencyNs;
-    SleepTo(wake);
-    int64_t after = RealNowNs();
-    int64_t late = after - wake;
-    if (late >= 0) {
-      if (late > MaxSpinNs) late = MaxSpinNs;
-      WakeLatencyNs += (late - WakeLatencyNs) / 8;
+void WaitForRealTime(int64_t untilNs) {
+  for (;;) {
+    int64_t now = RealNowNs();
+    if (now >= untilNs) break;
+    ++ClockWaits;
+    if (!VideoReady) {
+      HostSleepUntil(untilNs);
+      continue;
     }
-    now = after;
+    // Whole milliseconds, rounded up: the wait never ends early on its own.
+    int ms = static_cast<int>((untilNs - now + 999999) / 1000000);
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, ms) != 0) {
+      DispatchEvent(event);
+      now = RealNowNs();
+      Pump(now);
+      PresentIfDue(now);  // the pointer follows at once
+      // Within one lead of the deadline the machine may run on: the program sees the
+      // input now instead of at the end of the wait.
+      if (untilNs - now <= ClockLeadNs()) break;
+    }
   }
-  while (now < deadlineNs) {
-    Relax();
-    now = RealNowNs();
+  if (VideoReady) {
+    int64_t now = RealNowNs();
+    Pump(now);
+    PresentIfDue(now);
   }
 }
 
 void ClockStart() {
-#if defined(__linux__)
-  prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);  // 1 ns: wake-ups as exact as the kernel allows
-#endif
+  HostTimerSetup();
   int64_t now = RealNowNs();
   ZeroNs = now - static_cast<int64_t>(MachineClockUs) * 1000;
   CheckedAtUs = MachineClockUs;
@@ -108,37 +93,28 @@ void HostAfterAdvance() {
   if (MachineClockUs - CheckedAtUs < LookEveryUs) return;
   CheckedAtUs = MachineClockUs;
   int64_t now = RealNowNs();
-  Service(now);
-  int64_t ahead = TargetNs(MachineClockUs) - now;
-  if (ahead >= SleepChunkNs) {
-    // A poll loop running ahead: no spinning, the next deadline is absolute anyway.
-    SleepUntilCoarse(TargetNs(MachineClockUs));
+  int64_t target = TargetNs(MachineClockUs);
+  if (target - now > ClockLeadNs()) {
+    WaitForRealTime(target);
   } else {
     KeepUp(now);
+    Service(now);
   }
 }
 
 void HostDelay(uint16_t ms) {
   int64_t entry = RealNowNs();
-  int64_t deadline = entry + int64_t{ms} * 1000000;
-  if (TargetNs(MachineClockUs) > deadline) deadline = TargetNs(MachineClockUs);
-  int64_t now = entry;
-  for (;;) {
-    Service(now);
-    now = RealNowNs();
-    if (now >= deadline) break;
-    // Long delays wake up to pump events, so the pointer keeps moving meanwhile.
-    int64_t pump = LastPumpNs + PumpIntervalNs;
-    if (VideoReady && pump < deadline - PumpIntervalNs / 2) {
-      SleepUntilCoarse(pump);
-      now = RealNowNs();
-      continue;
-    }
-    SleepUntilPrecise(deadline);
-    now = RealNowNs();
-    break;
+  // Due at the later of its end on the machine clock and its length from now, so that
+  // a clock somewhat behind real time does not shorten it.
+  int64_t due = TargetNs(MachineClockUs);
+  if (due < entry + int64_t{ms} * 1000000) due = entry + int64_t{ms} * 1000000;
+  if (due - entry > ClockLeadNs()) {
+    WaitForRealTime(due);
+    KeepUp(RealNowNs());
+  } else {
+    KeepUp(entry);
+    Service(entry);
   }
-  KeepUp(now);
   CheckedAtUs = MachineClockUs;
 }
 
@@ -146,11 +122,11 @@ void HostKeyStarved() {
   int64_t start = RealNowNs();
   if (!VideoReady || Window == nullptr) {
     // No window, no keys: wait on, for a signal to end the run.
-    SleepUntilCoarse(start + KeyWaitSliceNs);
+    ++ClockWaits;
+    HostSleepUntil(start + KeyWaitSliceNs);
     if (VideoReady) PumpEvents();
   } else {
-    LastPumpNs = start;
-    PumpEvents();
+    Pump(start);
     if (KeyBuffer.Count == 0) {
       int64_t presentFrom = PresentIfDue(start);
       // Nothing runs while the machine waits: only events change the picture, so
@@ -158,11 +134,11 @@ void HostKeyStarved() {
       int64_t waitNs = presentFrom != 0 && PictureOutOfDate() ? presentFrom - start : KeyWaitSliceNs;
       int waitMs = static_cast<int>((waitNs + 999999) / 1000000);
       if (waitMs < 1) waitMs = 1;
+      ++ClockWaits;
       SDL_Event event;
       if (SDL_WaitEventTimeout(&event, waitMs) != 0) {
         DispatchEvent(event);
-        LastPumpNs = RealNowNs();
-        PumpEvents();
+        Pump(RealNowNs());
       }
       PresentIfDue(RealNowNs());
     }

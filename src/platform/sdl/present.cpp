@@ -180,7 +180,9 @@ void PresenterClose() {
 
 int64_t PresentIfDue(int64_t nowNs) {
   if (Window == nullptr) return 0;
-  if (nowNs - LastCheckNs < IntervalNs) return LastCheckNs + IntervalNs;
+  // A quarter of an interval early still counts: the clock's wake-ups come about once a
+  // frame, and a wake a little early must not put the present off by a whole frame.
+  if (nowNs - LastCheckNs < IntervalNs - IntervalNs / 4) return LastCheckNs + IntervalNs - IntervalNs / 4;
   LastCheckNs = nowNs;
   if (!PictureChanged()) return 0;
   Present();

@@ -13,13 +13,20 @@ void SdlStop();
 const char* SdlFailureReason();
 extern bool VideoReady;  // the window is open and events flow
 
-// Real time (clock.cpp).
-int64_t RealNowNs();
-// Sleeps until the deadline on CLOCK_MONOTONIC: precisely (early wake-up, then at most
-// a few tens of microseconds of spinning) or coarsely (one plain sleep).
-void SleepUntilPrecise(int64_t deadlineNs);
-void SleepUntilCoarse(int64_t deadlineNs);
+// Real time and sleeping, the host's own (sleep_posix.cpp; a twin per host).
+int64_t RealNowNs();                   // a monotonic clock in nanoseconds
+void HostTimerSetup();                 // the finest timers the host offers
+int64_t HostTimerTickNs();             // how coarse the host's timers are; 0 when fine
+void HostSleepUntil(int64_t deadlineNs);  // may end early on a signal
+
+// The machine clock's pace (clock.cpp). The clock runs ahead of real time by at most
+// ClockLeadNs; past that, WaitForRealTime waits until real time reaches untilNs or an
+// input event arrives within one lead of it, pumping events and presenting meanwhile.
 void ClockStart();  // the machine clock's zero is now
+int64_t ClockLeadNs();  // one display frame, or one timer tick where that is longer
+void WaitForRealTime(int64_t untilNs);
+int64_t ClockDueNs();  // the real time at which the machine clock's now is due
+extern uint64_t ClockWaits;  // how often the machine has gone to sleep
 
 // Events (events.cpp): pumped every PumpIntervalNs from inside platform calls.
 constexpr int64_t PumpIntervalNs = 4000000;

@@ -6,6 +6,8 @@
 #include <atomic>
 
 #include "platform/machine.h"
+#include "platform/sdl/sdl_platform.h"
+#include "platform/sdl/window_options.h"
 
 namespace {
 
@@ -32,16 +34,21 @@ uint32_t PlacedHead;   // the queue place whose change has been placed in time
 uint16_t CurrentHz;
 uint32_t Phase, PhaseStep;
 
+std::atomic<int16_t> Level{SpeakerAmplitude};
+
 SDL_AudioDeviceID Device;
 int DeviceRate, DeviceFrames;
 
 void Emit(int16_t* out, int frames) {
-  if (CurrentHz == 0) {
+  const int16_t level = Level.load(std::memory_order_relaxed);
+  if (CurrentHz == 0 || level == 0) {
+    // A muted tone runs on all the same, so that unmuting keeps its phase.
+    if (CurrentHz != 0) Phase += PhaseStep * static_cast<uint32_t>(frames);
     for (int i = 0; i < frames; ++i) out[i] = 0;
     return;
   }
   for (int i = 0; i < frames; ++i) {
-    out[i] = Phase < 0x80000000u ? SpeakerAmplitude : static_cast<int16_t>(-SpeakerAmplitude);
+    out[i] = Phase < 0x80000000u ? level : static_cast<int16_t>(-level);
     Phase += PhaseStep;
   }
 }
@@ -61,6 +68,14 @@ void AudioCallback(void*, Uint8* stream, int bytes) {
 }
 
 }  // namespace
+
+void SpeakerSetVolume(int volume, bool mute) {
+  if (volume < 0) volume = 0;
+  if (volume > 100) volume = 100;
+  Level.store(mute ? int16_t{0} : static_cast<int16_t>(SpeakerAmplitude * volume / 100));
+}
+
+int16_t SpeakerLevel() { return Level.load(); }
 
 void SpeakerRendererReset(int sampleRate, int marginFrames) {
   Rate = sampleRate > 0 ? sampleRate : 48000;
@@ -126,7 +141,8 @@ bool SpeakerOpenDevice() {
   want.freq = 48000;
   want.format = AUDIO_S16SYS;
   want.channels = 1;
-  want.samples = 256;  // about 5 ms
+  // Fewer wake-ups of the audio thread; the stamps keep the lengths exact anyway.
+  want.samples = SpeakerDeviceBufferFrames;
   want.callback = AudioCallback;
   // Any rate and buffer size the device prefers; SDL converts format and channels.
   Device = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
@@ -137,8 +153,12 @@ bool SpeakerOpenDevice() {
   }
   DeviceRate = have.freq;
   DeviceFrames = have.samples;
-  // One buffer of room plus a few milliseconds for the machine's wake-up jitter.
-  SpeakerRendererReset(have.freq, have.samples + have.freq * 3 / 1000);
+  // One buffer of room, one lead of the machine clock over real time (changes arrive
+  // up to that much early or late against the first of a burst), and a few
+  // milliseconds for the machine's wake-up jitter.
+  int64_t leadFrames = ClockLeadNs() * have.freq / 1000000000;
+  SpeakerRendererReset(have.freq, have.samples + static_cast<int>(leadFrames) + have.freq * 3 / 1000);
+  SpeakerSetVolume(SdlOptions.Volume, SdlOptions.Mute);
   SDL_PauseAudioDevice(Device, 0);
   return true;
 }
