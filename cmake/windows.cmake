@@ -26,7 +26,10 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/wine-run.sh.in ${STEINKETTE_WINE_DIR}/w
 set(CMAKE_CROSSCOMPILING_EMULATOR ${STEINKETTE_WINE_DIR}/wine-run)
 
 # Settings of targets made after this file, and the launchers of the end-to-end tests.
-function(steinkette_windows_tests)
+function(steinkette_windows_targets)
+  if(TARGET steinkette-sdl-platform)
+    target_link_libraries(steinkette-sdl-platform PUBLIC winmm)  # timeBeginPeriod
+  endif()
   # Its own main(), not SDL's WinMain wrapper.
   if(TARGET steinkette-probe)
     target_compile_definitions(steinkette-probe PRIVATE SDL_MAIN_HANDLED)
