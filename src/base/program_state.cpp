@@ -2,3 +2,4 @@
 
 uint8_t ProgramState;
 uint8_t ResourcesLoaded;
+uint8_t GameFinished;

@@ -11,9 +11,9 @@ namespace {
 
 // One block read straight into the target; a short file is a read error.
 void LoadRaw(std::string_view name, uint8_t* target, size_t size, std::string_view operation) {
-  int fd = OpenForReading(name, operation);
-  size_t got = ReadBytes(fd, target, size, operation, name);
-  CloseFile(fd, operation, name);
+  HostFile file = OpenForReading(name, operation);
+  size_t got = ReadBytes(file, target, size, operation, name);
+  CloseFile(file, operation, name);
   if (got < size) RunTimeError(ErrorReadPastEnd, operation, name);
 }
 
@@ -39,6 +39,7 @@ void LoadPalette(std::string_view name) {
     uint8_t blue = ReadByteNumber(text, "LoadPalette", name);
     SetPaletteEntry(static_cast<uint8_t>(i), red, green, blue);
   }
+  CloseDosText(text);
 }
 
 void LoadSprite(std::string_view name, uint8_t* target) {
@@ -54,6 +55,7 @@ void LoadSprite(std::string_view name, uint8_t* target) {
       if (offset < TileAreaBytes) target[offset] = value;
     }
   }
+  CloseDosText(text);
 }
 
 void LoadFont(std::string_view name) {
@@ -64,4 +66,5 @@ void LoadFont(std::string_view name) {
       row.Length = static_cast<uint8_t>(ReadDosLine(text, row.Chars, sizeof row.Chars));
     }
   }
+  CloseDosText(text);
 }

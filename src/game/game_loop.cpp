@@ -76,6 +76,7 @@ void PlayRound() {
   MouseShow();
   do PlayTurn();
   while (!AHandIsEmpty());
+  if (RoundNumber == 5) GameFinished = 1;
 
   MouseHide();
   Delay(2000);

@@ -1,10 +1,5 @@
 #include "scores/highscores.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +18,20 @@ namespace {
 
 constexpr std::string_view ScoreFileName = "score.dat";
 constexpr size_t ScoreRunLimit = 32;  // of a longer number only this many characters count
+constexpr const char* LockName = ".score.lock";
+constexpr uint32_t LockWaitMs = 5000;  // a second copy waits this long for the first
+
+// The table as this run last read or wrote it, and the scores merged since then: at
+// the next write they go into whatever table the file holds by then.
+HighScorePlace SyncedTable[5];
+bool TableSynced;
+struct PendingScore {
+  ShortString8 Name;
+  int16_t Value;
+};
+constexpr int PendingCapacity = 8;  // every game is written before the next one starts
+PendingScore Pending[PendingCapacity];
+int PendingCount;
 
 // Four times name CR LF, score CR LF: at most 8 + 2 + 6 + 2 bytes a place.
 size_t ComposeScoreFile(char* out) {
@@ -43,25 +52,72 @@ size_t ComposeScoreFile(char* out) {
   return n;
 }
 
-// The permissions a newly created file would get.
-mode_t NewFileMode() {
-  mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
-}
-
-bool WriteAll(int fd, const char* bytes, size_t size) {
-  while (size > 0) {
-    ssize_t n = write(fd, bytes, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = ENOSPC;
-      return false;
-    }
-    bytes += n;
-    size -= static_cast<size_t>(n);
+// Reads places 1..4 by the file's rules; false when a score is no number (then
+// valid == nullptr has already stopped the program with error 106).
+bool ReadPlaces(DosText& text, HighScorePlace* table, std::string_view operation,
+                std::string_view name, bool* valid) {
+  for (int i = 1; i <= 4; ++i) {
+    char chars[8];
+    size_t length = ReadDosLine(text, chars, sizeof chars);
+    Assign(table[i].Name, std::string_view(chars, length));
+    int32_t value = ReadDosNumber(text, operation, name, ScoreRunLimit, valid);
+    if (valid != nullptr && !*valid) return false;
+    table[i].Value = static_cast<int16_t>(static_cast<uint16_t>(value));
   }
   return true;
+}
+
+// A score enters above the first place it beats, strictly; place 4 drops out.
+void InsertScore(HighScorePlace* table, const ShortString8& name, int16_t value) {
+  for (int i = 1; i <= 4; ++i) {
+    if (value > table[i].Value) {
+      for (int k = 3; k >= i; --k) table[k + 1] = table[k];
+      table[i].Name = name;
+      table[i].Value = value;
+      return;
+    }
+  }
+}
+
+bool SameTable(const HighScorePlace* a, const HighScorePlace* b) {
+  for (int i = 1; i <= 4; ++i)
+    if (View(a[i].Name) != View(b[i].Name) || a[i].Value != b[i].Value) return false;
+  return true;
+}
+
+// The file the score file's name leads to: its name on disk, every link followed.
+void ScoreFileTarget(FileName& onDisk, FileName& target) {
+  if (!ResolveFileName(ScoreFileName, onDisk))
+    std::snprintf(onDisk.Chars, sizeof onDisk.Chars, "%.*s",
+                  static_cast<int>(ScoreFileName.size()), ScoreFileName.data());
+  if (int code = HostFollowLinks(onDisk.Chars, target))
+    RunTimeError(code, "WriteScoreFile", onDisk.Chars);
+}
+
+// When another copy has written the file since this run last did, its table is the
+// base and this run's new scores go into it; otherwise the table in memory stands.
+// Returns 0 or the error number of a file that cannot be read.
+int TakeOtherWrites(const char* target) {
+  if (!TableSynced || !HostPathExists(target)) return 0;
+  HostFile probe;
+  if (int code = HostOpenRegularFile(target, probe)) return code;
+  HostCloseFile(probe);
+  HighScorePlace onFile[5];
+  bool valid = true;
+  DosText text = OpenDosText(target, "WriteScoreFile");
+  bool read = ReadPlaces(text, onFile, "WriteScoreFile", target, &valid);
+  CloseDosText(text);
+  // A file nobody could read back is replaced, as it always was.
+  if (!read || SameTable(onFile, SyncedTable)) return 0;
+  for (int p = 0; p < PendingCount; ++p) InsertScore(onFile, Pending[p].Name, Pending[p].Value);
+  for (int i = 1; i <= 4; ++i) HighScoreTable[i] = onFile[i];
+  return 0;
+}
+
+void MarkSynced() {
+  for (int i = 1; i <= 4; ++i) SyncedTable[i] = HighScoreTable[i];
+  TableSynced = true;
+  PendingCount = 0;
 }
 
 void ShowHighScorePanel(bool scores) {
@@ -82,80 +138,52 @@ void ShowHighScorePanel(bool scores) {
 
 void ReadScoreFile() {
   for (int i = 1; i <= 4; ++i) HighScoreTable[i] = HighScorePlace{};
-  FileName onDisk;
-  // A player may delete the file: then the table starts empty and the next write
-  // creates it again.
-  if (ResolveFileName(ScoreFileName, onDisk)) {
+  FileName onDisk, target;
+  // A player may delete the file, or keep a link to one not made yet: then the table
+  // starts empty and the next write creates it.
+  if (ResolveFileName(ScoreFileName, onDisk) &&
+      (HostFollowLinks(onDisk.Chars, target) != 0 || HostPathExists(target.Chars))) {
     DosText text = OpenDosText(ScoreFileName, "ReadScoreFile");
-    for (int i = 1; i <= 4; ++i) {
-      char name[8];
-      size_t length = ReadDosLine(text, name, sizeof name);
-      Assign(HighScoreTable[i].Name, std::string_view(name, length));
-      int32_t value = ReadDosNumber(text, "ReadScoreFile", ScoreFileName, ScoreRunLimit);
-      HighScoreTable[i].Value = static_cast<int16_t>(static_cast<uint16_t>(value));
-    }
+    ReadPlaces(text, HighScoreTable, "ReadScoreFile", ScoreFileName, nullptr);
+    CloseDosText(text);
   }
   HighScoresRead = true;
+  MarkSynced();
 }
 
-// The table is the only thing that outlives a run, so the old file is replaced only
-// by a complete new one: written to a temporary file beside it, synced, renamed over it.
+// The table is the only thing that outlives a run. Every write holds the lock that
+// all copies of the program take, merges this run's new scores into the table the
+// file holds now, and replaces the file only by a complete new one.
 void WriteScoreFile() {
-  char bytes[4 * (8 + 2 + 6 + 2)];
-  size_t size = ComposeScoreFile(bytes);
-
-  FileName target;
-  if (ResolveFileName(ScoreFileName, target)) {
-    // A write-protected file stays as it is, as it would if it were written in place.
-    if (access(target.Chars, W_OK) != 0)
-      RunTimeError(FileErrorCode(errno), "WriteScoreFile", target.Chars);
-  } else {
-    std::snprintf(target.Chars, sizeof target.Chars, "%.*s", static_cast<int>(ScoreFileName.size()),
-                  ScoreFileName.data());
+  FileName onDisk, target;
+  ScoreFileTarget(onDisk, target);
+  HostLock lock;
+  if (int code = HostLockFile(target.Chars, LockName, LockWaitMs, lock))
+    RunTimeError(code, "WriteScoreFile", onDisk.Chars);
+  HostRemoveStaleTemporaries(target.Chars);
+  int code = TakeOtherWrites(target.Chars);
+  if (code == 0) {
+    char bytes[4 * (8 + 2 + 6 + 2)];
+    size_t size = ComposeScoreFile(bytes);
+    code = HostStoreFile(target.Chars, reinterpret_cast<const uint8_t*>(bytes), size);
   }
-  char temp[] = ".score.dat.XXXXXX";
-  int fd = mkstemp(temp);
-  if (fd < 0) RunTimeError(FileErrorCode(errno), "WriteScoreFile", target.Chars);
-
-  struct stat old;
-  mode_t mode = stat(target.Chars, &old) == 0 ? old.st_mode & 07777 : NewFileMode();
-  // Some file systems have no permissions to set; the scores matter more.
-  (void)fchmod(fd, mode);
-
-  bool ok = WriteAll(fd, bytes, size) && fsync(fd) == 0;
-  int error = errno;
-  if (close(fd) != 0 && ok) {
-    ok = false;
-    error = errno;
-  }
-  if (ok && rename(temp, target.Chars) != 0) {
-    ok = false;
-    error = errno;
-  }
-  if (!ok) {
-    unlink(temp);
-    RunTimeError(FileErrorCode(error), "WriteScoreFile", target.Chars);
-  }
-  // Make the rename itself durable; where a directory cannot be synced the new file
-  // is in place all the same.
-  int dir = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    (void)fsync(dir);
-    close(dir);
-  }
+  HostUnlockFile(lock);
+  if (code != 0) RunTimeError(code, "WriteScoreFile", onDisk.Chars);
+  MarkSynced();
 }
 
 void MergeScores() {
   for (int p = 1; p <= 2; ++p) {
-    for (int i = 1; i <= 4; ++i) {
-      if (PlayerScore[p] > HighScoreTable[i].Value) {
-        for (int k = 3; k >= i; --k) HighScoreTable[k + 1] = HighScoreTable[k];
-        HighScoreTable[i].Name = PlayerName[p];
-        HighScoreTable[i].Value = PlayerScore[p];
-        break;
-      }
-    }
+    InsertScore(HighScoreTable, PlayerName[p], PlayerScore[p]);
+    if (PendingCount < PendingCapacity) Pending[PendingCount++] = {PlayerName[p], PlayerScore[p]};
   }
+}
+
+void ResetHighScores() {
+  for (int i = 0; i <= 4; ++i) HighScoreTable[i] = SyncedTable[i] = HighScorePlace{};
+  HighScoresRead = false;
+  TableSynced = false;
+  PendingCount = 0;
 }
 
 void ShowHighScoreNames() { ShowHighScorePanel(false); }

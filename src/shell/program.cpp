@@ -26,6 +26,7 @@ int ProgramMain() {
     ResourcesLoaded = 1;
     if (ProgramState == 1) {
       ProgramState = 0;
+      GameFinished = 0;
       MergeScores();
     }
     WriteScoreFile();
@@ -36,6 +37,13 @@ int ProgramMain() {
 
 [[noreturn]] void HostRequestedQuit() {
   // Never store a table that did not come from the file: that would wipe the scores.
-  if (HighScoresRead) WriteScoreFile();
+  if (HighScoresRead) {
+    // A game whose last round has ended is finished: its scores count as after the click.
+    if (GameFinished) {
+      GameFinished = 0;
+      MergeScores();
+    }
+    WriteScoreFile();
+  }
   PcExit(0);
 }

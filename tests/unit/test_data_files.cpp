@@ -74,17 +74,22 @@ bool IsNumber(const std::string& s, int low, int high) {
 }
 
 // The data files loaded with the program's own loaders, from a copy of the data
-// directory as the current directory.
+// directory as the current directory. Loaded once; every call puts the loaded font
+// back into FontTable, which each test starts without.
 struct LoadedData {
   std::map<std::string, std::vector<uint8_t>> Pictures;  // 64000 or 44800 bytes
   std::map<std::string, std::vector<uint8_t>> Sprites;   // 400 bytes, row by row
   uint8_t Palette[256][3];
+  FontRow Font[82][9];
 };
 
 const LoadedData& Data() {
   static LoadedData data;
   static bool loaded = false;
-  if (loaded) return data;
+  if (loaded) {
+    std::memcpy(FontTable, data.Font, sizeof FontTable);
+    return data;
+  }
   StartMachine();
   TempDir dir;
   dir.CopyDataFiles();
@@ -107,6 +112,7 @@ const LoadedData& Data() {
   });
   EXPECT_EQ(code, -1) << "a loader stopped the program: " << HeadlessConsole;
   std::memcpy(data.Palette, Dac, sizeof data.Palette);
+  std::memcpy(data.Font, FontTable, sizeof data.Font);
   loaded = true;
   return data;
 }

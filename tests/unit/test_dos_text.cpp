@@ -111,15 +111,39 @@ TEST(DosText, OpensRegardlessOfCaseAndReportsMissingFiles) {
   EXPECT_EQ(end.Console, "Runtime error 002 at LoadThing missing.txt.\n");
 }
 
-TEST(DosText, FileBeyondCapacityCountsOnlyItsFirstBytes) {
+TEST(DosText, ReadsAFileOfAnyLengthToItsEnd) {
   StartMachine();
-  TempDir dir;
-  std::string bytes(DosTextCapacity - 3, ' ');
-  bytes += "123456";  // cut after "123"
-  dir.Write("big.txt", bytes);
-  DosText text = OpenDosText("big.txt", "Test");
-  EXPECT_EQ(text.Size, DosTextCapacity);
-  EXPECT_EQ(ReadDosNumber(text, "Test", "big.txt"), 123);
+  // 1.1 MB of blank lines before the number, and a run far longer than any buffer.
+  std::string blanks;
+  for (int i = 0; i < 550000; ++i) blanks += "\r\n";
+  EXPECT_EQ(Numbers(blanks + "123\r\n", 2), (std::vector<int32_t>{123, 0}));
+  EXPECT_EQ(Numbers(std::string(10000, '0') + "42\r\n", 1), (std::vector<int32_t>{42}));
+  EXPECT_EQ(EndOf([&] { Numbers(std::string(10000, '0') + "4x\r\n", 1); }).Code, 106);
+  EXPECT_EQ(Numbers(blanks + "\x1A" "7\r\n", 1), (std::vector<int32_t>{0}));
+}
+
+TEST(DosText, LinesAndNumbersAcrossTheReadBuffer) {
+  StartMachine();
+  // Each case puts its interesting bytes right at the end of one buffer's worth.
+  const size_t edge = DosTextBufferSize;
+  struct Case {
+    const char* Why;
+    size_t Before;  // blanks before the text
+    std::string Text;
+    std::vector<int32_t> Expected;
+  } cases[] = {
+      {"number split by the buffer end", edge - 2, "1234\r\n5\r\n", {1234, 5}},
+      {"CR and LF split", edge - 2, "7\r\n8\r\n", {7, 8}},
+      {"1Ah first in the second buffer", edge - 3, "9\r\n\x1A" "5\r\n", {9, 0}},
+      {"a lone LF ends the run, not the line", edge - 2, "3\n4\r\n", {3, 0}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Numbers(std::string(c.Before, ' ') + c.Text, static_cast<int>(c.Expected.size())),
+              c.Expected)
+        << c.Why;
+  std::string name = std::string(edge - 3, '\r') + "ABCDEFGH\r\nIJ\r\n";
+  EXPECT_EQ(Lines(name, edge - 2, 8).back(), "ABCDEFGH");
+  EXPECT_EQ(Lines(name, edge - 1, 8).back(), "IJ");
 }
 
 }  // namespace

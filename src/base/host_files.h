@@ -1,0 +1,62 @@
+#pragma once
+// The file services that differ between hosts, used by files.cpp and the score file.
+// One implementation per host, chosen by the build (host_files_posix.cpp, ...).
+// Paths are NUL-terminated, relative to the current directory or absolute. Every call
+// that can fail returns 0 or the program's run-time error number (runtime_error.h).
+#include <cstddef>
+#include <cstdint>
+
+struct FileName {
+  char Chars[4096];  // NUL-terminated
+};
+
+struct HostFile {
+  intptr_t Handle;  // the host's own: a descriptor, a handle
+};
+
+// The entry of the current directory whose name equals name without regard to letter
+// case, an exact match first; links, dangling ones too, are entries. False when none.
+bool HostFindEntry(const char* name, FileName& onDisk);
+
+// Opens path for reading without ever waiting for a writer or a device. Anything but a
+// regular file (or a link to one) is refused with ErrorAccessDenied; a missing file is
+// ErrorFileNotFound, a missing directory on the way ErrorPathNotFound.
+int HostOpenRegularFile(const char* path, HostFile& file);
+// Reads up to size bytes; got < size only at the end of the file.
+int HostReadFile(HostFile file, uint8_t* buffer, size_t size, size_t& got);
+int HostCloseFile(HostFile file);
+
+// Whether path names something that exists, following links (a dangling link does not).
+bool HostPathExists(const char* path);
+
+// The path that path finally names once every link on it is followed, relative links
+// taken from their own directory. A dangling link gives the path it points to; a path
+// that is no link gives itself. A loop of links is ErrorPathNotFound.
+int HostFollowLinks(const char* path, FileName& target);
+
+struct HostLock {
+  intptr_t Handle;
+  FileName LockPath;  // the lock file to remove at unlock; empty when path itself is locked
+};
+
+// Takes the exclusive advisory lock that every writer of path holds while it reads,
+// merges and writes: on the file lockName in path's directory (made when missing and
+// removed again at unlock), or on path itself where no lock file can be made. Waits at
+// most timeoutMs for another holder, then fails with ErrorDiskFull. Where the host has
+// no such locks it succeeds at once.
+int HostLockFile(const char* path, const char* lockName, uint32_t timeoutMs, HostLock& lock);
+void HostUnlockFile(HostLock& lock);
+
+// Removes, from path's directory, the temporary files an interrupted HostStoreFile of
+// path may have left. Call it holding the lock.
+void HostRemoveStaleTemporaries(const char* path);
+
+// Makes path hold exactly these bytes, synced to the disk; creates it when missing.
+// Where it can, a complete temporary file with path's mode is written beside path and
+// moved over it, so a failure at any moment leaves the old or the new contents. Where
+// that would change what the player keeps (the directory is not writable, a sticky
+// shared directory, a file with other links or another owner) path is rewritten in
+// place, keeping its owner, mode and links. A file that may not be written, or that is
+// not a regular file, is left as it is with ErrorAccessDenied; any other failure to
+// write is ErrorDiskFull (ErrorPathNotFound for a missing directory).
+int HostStoreFile(const char* path, const uint8_t* bytes, size_t size);
