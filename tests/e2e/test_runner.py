@@ -115,5 +115,37 @@ class Scripts(unittest.TestCase):
             self.assertEqual(p.wait(timeout=60), 0)
 
 
+class RefusedOptions(unittest.TestCase):
+    def test_what_the_runner_cannot_read_or_write_ends_with_2_and_is_named(self):
+        with Workdir() as d:
+            os.mkdir(os.path.join(d, "a-directory"))
+            cases = [
+                ("a directory as the script", ["a-directory"], "a-directory"),
+                ("--max-ms -1", ["--max-ms", "-1", "-"], "--max-ms"),
+                ("--max-ms beyond the clock", ["--max-ms", "18446744073709552", "-"], "--max-ms"),
+                ("--max-ms far beyond", ["--max-ms", "99999999999999999999999", "-"], "--max-ms"),
+                ("--tone-log into a missing directory", ["--tone-log", "no/such/t.log", "-"],
+                 "--tone-log"),
+                ("--tone-log on a directory", ["--tone-log", "a-directory", "-"], "--tone-log"),
+                ("--final-dump into a missing directory", ["--final-dump", "no/such/f.json", "-"],
+                 "--final-dump"),
+                ("--final-dump on a directory", ["--final-dump", "a-directory", "-"],
+                 "--final-dump"),
+            ]
+            for why, args, named in cases:
+                with self.subTest(why):
+                    r = subprocess.run([RUNNER, *args], input=b"3000 key 27\n", cwd=d,
+                                       capture_output=True, timeout=60)
+                    self.assertEqual(r.returncode, 2, (r.stdout, r.stderr))
+                    self.assertIn(named, r.stderr.decode())
+
+    def test_the_largest_max_ms_is_taken(self):
+        with Workdir() as d:
+            r = run(d, "3000 key 27\n", ["--max-ms", "18446744073709551"])
+            self.assertEqual(r.returncode, 0, r.stderr)
+            r = run(d, "", ["--max-ms", "0"])
+            self.assertEqual(r.returncode, 124, r.stderr)
+
+
 if __name__ == "__main__":
     unittest.main(verbosity=2)

@@ -48,7 +48,7 @@ std::vector<Line> ReadLines(std::string_view script) {
     std::string_view s = script.substr(pos, nl == std::string_view::npos ? nl : nl - pos);
     pos = nl == std::string_view::npos ? script.size() : nl + 1;
     ++number;
-    if (s.size() > LongestLine) {
+    if (s.size() > LongestLine || s.find('\0') != std::string_view::npos) {
       lines.push_back({number, true, 0, {}});
       continue;
     }
@@ -108,8 +108,8 @@ std::optional<std::vector<long>> Integers(std::string_view s, size_t max) {
   }
 }
 
-// Key codes for UTF-8 text, or nullopt for bytes that are not well-formed sequences
-// (the model does not predict those runs). Characters outside code page 437 are dropped.
+// Key codes for UTF-8 text, or nullopt for bytes that are not well-formed UTF-8 (a bad
+// line). Characters outside code page 437 are dropped.
 std::optional<std::vector<uint8_t>> TextCodes(std::string_view s) {
   static const std::map<uint32_t, uint8_t> fromUnicode = [] {
     std::map<uint32_t, uint8_t> m;
@@ -136,6 +136,8 @@ std::optional<std::vector<uint8_t>> TextCodes(std::string_view s) {
       if (i >= s.size() || (static_cast<uint8_t>(s[i]) & 0xC0) != 0x80) return std::nullopt;
       u = (u << 6) | (static_cast<uint8_t>(s[i]) & 0x3Fu);
     }
+    const uint32_t smallest[4] = {0, 0x80, 0x800, 0x10000};
+    if (u < smallest[extra] || (u >= 0xD800 && u <= 0xDFFF) || u > 0x10FFFF) return std::nullopt;
     if (u < 0x80) {
       codes.push_back(static_cast<uint8_t>(u));
     } else if (auto it = fromUnicode.find(u); it != fromUnicode.end()) {
@@ -194,17 +196,14 @@ struct Model {
       if (!v || v->size() != 1 || (*v)[0] < 0 || (*v)[0] > 7) bad();
       Buttons = static_cast<uint8_t>((*v)[0]);
     } else if (IsCommand(t, "key")) {
-      auto v = Integers(ArgumentOf(t, "key"), 16);
+      auto v = Integers(ArgumentOf(t, "key"), SIZE_MAX);
       if (!v || v->empty()) bad();
       for (long c : *v)
         if (c < 0 || c > 255) bad();
       for (long c : *v) Put(static_cast<uint8_t>(c));
     } else if (IsCommand(t, "text")) {
       auto codes = TextCodes(t.size() > 4 ? std::string_view(t).substr(5) : std::string_view());
-      if (!codes) {
-        Predictable = false;
-        throw End{-1, 0};
-      }
+      if (!codes) bad();
       for (uint8_t c : *codes) Put(c);
     } else if (IsCommand(t, "screenshot") || IsCommand(t, "dump")) {
       std::string_view file = ArgumentOf(t, IsCommand(t, "dump") ? "dump" : "screenshot");
@@ -212,6 +211,10 @@ struct Model {
       if (file.empty() || file.size() > 251 || file == "." || file == "..") bad();
     } else if (IsCommand(t, "stop")) {
       throw End{ExitStopped, 0};
+    } else if (IsCommand(t, "quit")) {
+      // The host's quit; no table was read, so nothing is written: exit code 0.
+      if (!ArgumentOf(t, "quit").empty()) bad();
+      throw End{0, 0};
     } else {
       bad();
     }
@@ -287,8 +290,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   Model model;
   model.Lines = ReadLines(script);
-  // A NUL splits what the reader sees as a line: such runs are only checked for their end.
-  model.Predictable = script.find('\0') == std::string_view::npos;
+
   std::optional<End> modelEnd;
   int machineEnd = -1;
   for (int pass = 0; machineEnd == -1; ++pass) {
@@ -341,8 +343,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string said(messages, messagesSize);
   free(messages);
 
-  fuzz::Require(machineEnd == ExitStopped || machineEnd == ExitBadScript,
-                "a script run ends with 124 or 2");
+  fuzz::Require(machineEnd == ExitStopped || machineEnd == ExitBadScript || machineEnd == 0,
+                "a script run ends with 124, 2 or, after quit, 0");
   if (model.Predictable) {
     fuzz::Require(machineEnd == modelEnd->Code, "the run ended with another code");
     if (machineEnd == ExitBadScript) {

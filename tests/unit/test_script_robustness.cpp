@@ -75,9 +75,11 @@ TEST(ScriptReader, EveryMalformedLineStopsTheRunAndIsNamed) {
       {"buttons without value", "0 key 65\n10 buttons\n", 2, "buttons takes B 0..7"},
       {"buttons twice", "0 key 65\n10 buttons 1 2\n", 2, "buttons takes B 0..7"},
       {"buttons negative", "0 key 65\n10 buttons -1\n", 2, "buttons takes B 0..7"},
-      {"key without code", "0 key 65\n10 key\n", 2, "key takes 1 to 16 codes 0..255"},
-      {"seventeen codes", "0 key 65\n10 key 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17\n", 2,
-       "key takes 1 to 16 codes 0..255"},
+      {"key without code", "0 key 65\n10 key\n", 2, "key takes codes 0..255"},
+      {"key junk after many codes", "0 key 65\n10 key 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 x\n",
+       2, "key takes codes 0..255"},
+      {"key code 256 after twenty", "0 key 65\n10 key 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 256\n",
+       2, "key codes are 0..255"},
       {"key code 256", "0 key 65\n10 key 1 256\n", 2, "key codes are 0..255"},
       {"key code negative", "0 key 65\n10 key -1\n", 2, "key codes are 0..255"},
       {"screenshot without file", "0 key 65\n10 screenshot\n", 2,
@@ -86,6 +88,17 @@ TEST(ScriptReader, EveryMalformedLineStopsTheRunAndIsNamed) {
       {"dump into a missing directory", "0 key 65\n10 dump no/such/dir/d.json\n", 2,
        "cannot write the dump"},
       {"line too long", "0 key 65\n" + long_line, 2, "line too long"},
+      {"NUL byte in a line", std::string("0 key 65\n10 key 66\0 junk\n", 24), 2, "NUL byte in the line"},
+      // Before, the rest of a long line after a NUL ran as a command of its own.
+      {"NUL hides a second command", "0 key 65\n" + std::string("10 key 66") + std::string(1, '\0') +
+           std::string(4090, 'x') + "20 key 67\n", 2, "NUL byte in the line"},
+      {"text with a stray continuation byte", "0 key 65\n10 text a\x80" "b\n", 2, "text is not valid UTF-8"},
+      {"text with a cut sequence", "0 key 65\n10 text \xc3\n", 2, "text is not valid UTF-8"},
+      {"text with an overlong form", "0 key 65\n10 text \xc0\xaf\n", 2, "text is not valid UTF-8"},
+      {"text with a surrogate", "0 key 65\n10 text \xed\xa0\x80\n", 2, "text is not valid UTF-8"},
+      {"text beyond U+10FFFF", "0 key 65\n10 text \xf4\x90\x80\x80\n", 2, "text is not valid UTF-8"},
+      {"text with a byte no UTF-8 has", "0 key 65\n10 text \xff\n", 2, "text is not valid UTF-8"},
+      {"quit with an argument", "0 key 65\n10 quit now\n", 2, "quit takes nothing"},
   };
   TempDir dir;
   for (const BadLine& c : cases) {
@@ -121,6 +134,10 @@ TEST(ScriptReader, OddButValidLinesDoWhatTheySay) {
       {"equal times", "5 key 1\n5 key 2\n", {1, 2}},
       {"the latest time the clock can hold", "0 key 7\n18446744073709551 key 1\n", {7}},
       {"signed key codes", "0 key +65\n", {65}},
+      {"a key line takes any number of codes; the buffer keeps sixteen",
+       "0 key 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20\n",
+       {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}},
+      {"four-byte UTF-8 outside the page is dropped", "0 text a\xf0\x9f\x98\x80" "b\n", {'a', 'b'}},
       {"a full buffer drops what follows",
        "0 key 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16\n0 key 17 18\n0 text abc\n",
        {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}},

@@ -2,6 +2,8 @@
 #include "platform/headless/headless.h"
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -9,6 +11,7 @@
 #include "base/console.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
+#include "shell/program.h"
 
 std::string HeadlessConsole;
 bool HeadlessConsoleMuted;
@@ -42,6 +45,26 @@ void StripComment(char* s) {
     s[--n] = 0;
 }
 
+// Reads one line into buf, NUL-terminated, with its line feed; false at the end of the
+// script. A line that does not fit, holds a NUL byte or cannot be read ends the run.
+bool ReadScriptLine(char* buf, size_t size) {
+  size_t n = 0;
+  int c = 0;
+  while ((c = std::getc(Options.Script)) != EOF) {
+    if (n == 0) ++Pending.Number;
+    if (c == 0) BadScript(Pending.Number, "NUL byte in the line");
+    if (n == size - 2 && c != '\n') BadScript(Pending.Number, "line too long");
+    buf[n++] = static_cast<char>(c);
+    if (c == '\n') break;
+  }
+  if (std::ferror(Options.Script)) {
+    if (n == 0) ++Pending.Number;
+    BadScript(Pending.Number, "cannot read the script");
+  }
+  buf[n] = 0;
+  return n > 0;
+}
+
 // Reads lines until one with content; sets Pending. Reads only when needed, so a
 // controlling process can answer a dump before sending the next line.
 void FetchLine() {
@@ -51,10 +74,7 @@ void FetchLine() {
     return;
   }
   char buf[4096];
-  while (std::fgets(buf, sizeof buf, Options.Script) != nullptr) {
-    ++Pending.Number;
-    size_t len = std::strlen(buf);
-    if (len == sizeof buf - 1 && buf[len - 1] != '\n') BadScript(Pending.Number, "line too long");
+  while (ReadScriptLine(buf, sizeof buf)) {
     // `text` keeps its blanks and its '#'; strip comments only from other commands.
     char* p = buf;
     while (*p == ' ' || *p == '\t') ++p;
@@ -85,8 +105,9 @@ void FetchLine() {
   Pending.Ended = true;
 }
 
-// Parses up to max integers after the command word; returns how many, or -1 on junk.
-int ParseInts(const char* s, long* out, int max) {
+// Parses the integers after the command word; returns how many, or -1 on junk or more
+// than max. Only the first `keep` are stored in out.
+int ParseInts(const char* s, long* out, int keep, int max) {
   int n = 0;
   while (*s != 0) {
     while (*s == ' ' || *s == '\t') ++s;
@@ -96,7 +117,26 @@ int ParseInts(const char* s, long* out, int max) {
     errno = 0;
     long v = std::strtol(s, &end, 10);
     if (end == s || errno != 0 || (*end != 0 && *end != ' ' && *end != '\t')) return -1;
-    out[n++] = v;
+    if (n < keep) out[n] = v;
+    ++n;
+    s = end;
+  }
+  return n;
+}
+
+int ParseInts(const char* s, long* out, int max) { return ParseInts(s, out, max, max); }
+
+// Calls put for each integer after the command word, in order; -1 on junk, else how
+// many there were. Nothing is put when any of them is junk.
+template <typename Put>
+int ForEachInt(const char* s, Put put) {
+  int n = ParseInts(s, nullptr, 0, INT32_MAX);
+  if (n < 0) return n;
+  while (*s != 0) {
+    while (*s == ' ' || *s == '\t') ++s;
+    if (*s == 0) break;
+    char* end = nullptr;
+    put(std::strtol(s, &end, 10));
     s = end;
   }
   return n;
@@ -113,17 +153,27 @@ bool IsCommand(const char* text, const char* command) {
   return std::strncmp(text, command, n) == 0 && (text[n] == 0 || text[n] == ' ' || text[n] == '\t');
 }
 
-// Code page 437 for the characters of a `text` line given in UTF-8.
-int Utf8ToCp437(const unsigned char*& p) {
-  uint32_t u = *p++;
-  if (u >= 0x80) {
-    int extra = u >= 0xF0 ? 3 : u >= 0xE0 ? 2 : 1;
-    u &= (0x3F >> extra);
-    for (int i = 0; i < extra && (*p & 0xC0) == 0x80; ++i) u = (u << 6) | (*p++ & 0x3F);
+// The next character of a `text` line: its code point, or -1 where the bytes are not
+// well-formed UTF-8 (a stray continuation byte, a cut sequence, an overlong form, a
+// surrogate, beyond U+10FFFF).
+int32_t NextCodePoint(const unsigned char*& p) {
+  uint32_t lead = *p++;
+  if (lead < 0x80) return static_cast<int32_t>(lead);
+  int extra = lead >= 0xC2 && lead <= 0xDF ? 1 : lead >= 0xE0 && lead <= 0xEF ? 2
+            : lead >= 0xF0 && lead <= 0xF4 ? 3 : 0;
+  if (extra == 0) return -1;
+  uint32_t u = lead & (0x3Fu >> extra);
+  for (int i = 0; i < extra; ++i, ++p) {
+    if ((*p & 0xC0) != 0x80) return -1;
+    u = (u << 6) | (*p & 0x3Fu);
   }
-  if (u < 0x80) return static_cast<int>(u);
-  return Cp437UpperByte(u);
+  static constexpr uint32_t Smallest[4] = {0, 0x80, 0x800, 0x10000};
+  if (u < Smallest[extra] || (u >= 0xD800 && u <= 0xDFFF) || u > 0x10FFFF) return -1;
+  return static_cast<int32_t>(u);
 }
+
+// Code page 437 for the characters of a `text` line, or -1 for one the page lacks.
+int ToCp437(uint32_t u) { return u < 0x80 ? static_cast<int>(u) : Cp437UpperByte(u); }
 
 void Apply(const PendingLine& line) {
   const char* t = line.Text;
@@ -140,18 +190,26 @@ void Apply(const PendingLine& line) {
     if (n != 1 || v[0] < 0 || v[0] > 7) BadScript(line.Number, "buttons takes B 0..7");
     DeviceButtons(static_cast<uint8_t>(v[0]));
   } else if (IsCommand(t, "key")) {
-    int n = ParseInts(Argument(t, "key"), v, 16);
-    if (n < 1) BadScript(line.Number, "key takes 1 to 16 codes 0..255");
-    for (int i = 0; i < n; ++i)
-      if (v[i] < 0 || v[i] > 255) BadScript(line.Number, "key codes are 0..255");
-    for (int i = 0; i < n; ++i) KeyBufferPut(static_cast<uint8_t>(v[i]));
+    // Any number of codes; the buffer keeps what fits and drops the rest, as the BIOS.
+    const char* codes = Argument(t, "key");
+    bool inRange = true;
+    int n = ForEachInt(codes, [&](long c) { inRange = inRange && c >= 0 && c <= 255; });
+    if (n < 1) BadScript(line.Number, "key takes codes 0..255");
+    if (!inRange) BadScript(line.Number, "key codes are 0..255");
+    ForEachInt(codes, [](long c) { KeyBufferPut(static_cast<uint8_t>(c)); });
   } else if (IsCommand(t, "text")) {
     // "text" alone types nothing (the buffer past its end holds an older line).
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(t[4] == 0 ? t + 4 : t + 5);
-    while (*p != 0) {
-      int c = Utf8ToCp437(p);
+    const unsigned char* start = reinterpret_cast<const unsigned char*>(t[4] == 0 ? t + 4 : t + 5);
+    for (const unsigned char* p = start; *p != 0;)
+      if (NextCodePoint(p) < 0) BadScript(line.Number, "text is not valid UTF-8");
+    for (const unsigned char* p = start; *p != 0;) {
+      int c = ToCp437(static_cast<uint32_t>(NextCodePoint(p)));
       if (c >= 0) KeyBufferPut(static_cast<uint8_t>(c));
     }
+  } else if (IsCommand(t, "quit")) {
+    if (*Argument(t, "quit") != 0) BadScript(line.Number, "quit takes nothing");
+    // The host asks the program to end, as a closed window or SIGTERM does.
+    HostRequestedQuit();
   } else if (IsCommand(t, "screenshot")) {
     const char* file = Argument(t, "screenshot");
     if (*file == 0) BadScript(line.Number, "screenshot takes a file name");

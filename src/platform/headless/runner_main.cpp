@@ -1,10 +1,34 @@
 // steinkette-headless: runs the whole program on the scripted machine.
 #include <CLI/CLI.hpp>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
 #include "platform/headless/headless.h"
 #include "shell/program.h"
+
+namespace {
+
+constexpr uint64_t LargestMaxMs = UINT64_MAX / 1000;  // the clock counts microseconds
+
+// The final dump goes to a temporary name beside it and is renamed: both must be possible
+// before the run starts, not found out when it ends.
+bool CanWriteDumpAt(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return false;
+  std::string temporary = path + ".tmp";
+  int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return access(temporary.c_str(), W_OK) == 0;
+  close(fd);
+  unlink(temporary.c_str());
+  return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   CLI::App app{"Runs Steinkette on a scripted machine with a virtual clock."};
@@ -14,29 +38,49 @@ int main(int argc, char** argv) {
   std::string adapter = "vga", toneLog, finalDump, script;
   app.add_option("--seed", options.Seed, "time of day at start, in seconds");
   app.add_option("--adapter", adapter, "display adapter")->check(CLI::IsMember({"vga", "ega"}));
-  app.add_option("--max-ms", options.MaxMs, "end the run when the clock reaches this");
+  // Digits only, and within what the clock can hold: "-1" and large values must not wrap.
+  app.add_option("--max-ms", options.MaxMs, "end the run when the clock reaches this")
+      ->check(CLI::Validator(
+          [](std::string& text) -> std::string {
+            bool digits = !text.empty() && text.size() <= 20 &&
+                          text.find_first_not_of("0123456789") == std::string::npos;
+            if (digits && std::stoull(text) <= LargestMaxMs) return "";
+            return "takes 0 to " + std::to_string(LargestMaxMs) + " ms";
+          },
+          "0.." + std::to_string(LargestMaxMs)));
   app.add_option("--tone-log", toneLog, "write every speaker change here");
   app.add_option("--final-dump", finalDump, "write a last dump here when the run ends");
   app.add_option("script", script, "script file, or - for standard input");
-  CLI11_PARSE(app, argc, argv);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    // --help is no error; every refused option is, with 2 like a refused script line.
+    return app.exit(error) == 0 ? 0 : 2;
+  }
   options.Vga = adapter == "vga";
 
   FILE* toneFile = nullptr;
   if (!toneLog.empty()) {
+    struct stat st;
     toneFile = std::fopen(toneLog.c_str(), "w");
-    if (toneFile == nullptr) {
-      std::fprintf(stderr, "steinkette-headless: cannot write %s\n", toneLog.c_str());
+    if (toneFile == nullptr || fstat(fileno(toneFile), &st) != 0 || S_ISDIR(st.st_mode)) {
+      std::fprintf(stderr, "steinkette-headless: --tone-log: cannot write %s\n", toneLog.c_str());
       return 2;
     }
     options.ToneLog = toneFile;
+  }
+  if (!finalDump.empty() && !CanWriteDumpAt(finalDump)) {
+    std::fprintf(stderr, "steinkette-headless: --final-dump: cannot write %s\n", finalDump.c_str());
+    return 2;
   }
   FILE* scriptFile = nullptr;
   if (script == "-") {
     options.Script = stdin;
   } else if (!script.empty()) {
     scriptFile = std::fopen(script.c_str(), "r");
-    if (scriptFile == nullptr) {
-      std::fprintf(stderr, "steinkette-headless: cannot read %s\n", script.c_str());
+    struct stat st;
+    if (scriptFile == nullptr || fstat(fileno(scriptFile), &st) != 0 || S_ISDIR(st.st_mode)) {
+      std::fprintf(stderr, "steinkette-headless: cannot read the script %s\n", script.c_str());
       return 2;
     }
     options.Script = scriptFile;
@@ -50,9 +94,16 @@ int main(int argc, char** argv) {
     code = exit.Code;
   }
   if (!finalDump.empty() && !WriteDump(finalDump.c_str())) {
-    std::fprintf(stderr, "steinkette-headless: cannot write %s\n", finalDump.c_str());
+    std::fprintf(stderr, "steinkette-headless: --final-dump: cannot write %s\n", finalDump.c_str());
+    code = 2;
   }
-  if (toneFile != nullptr) std::fclose(toneFile);
+  if (toneFile != nullptr) {
+    bool written = std::ferror(toneFile) == 0;
+    if (std::fclose(toneFile) != 0 || !written) {
+      std::fprintf(stderr, "steinkette-headless: --tone-log: cannot write %s\n", toneLog.c_str());
+      code = 2;
+    }
+  }
   if (scriptFile != nullptr) std::fclose(scriptFile);
   std::fflush(stdout);
   return code;
