@@ -58,6 +58,8 @@ function(steinkette_windows_targets)
     elseif(test MATCHES "^sdl\\.")
       set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT_MODIFICATION
         STEINKETTE_SDL=set:${STEINKETTE_WINE_DIR}/steinkette)
+      # Every start of the window goes through wine's start-up as well.
+      set_property(TEST ${test} PROPERTY TIMEOUT 300)
     endif()
   endforeach()
 endfunction()

@@ -91,7 +91,10 @@ struct TempDir {
   }
   ~TempDir() {
     std::filesystem::current_path(Previous);
-    std::filesystem::remove_all(Path);
+    // Windows keeps a file that a stopped program left open until the test ends: the
+    // directory is then left behind rather than the test run ended.
+    std::error_code ignored;
+    std::filesystem::remove_all(Path, ignored);
   }
   void Write(const std::string& name, const std::string& bytes) {
     std::ofstream(Path + "/" + name, std::ios::binary) << bytes;

@@ -17,6 +17,7 @@ std::vector<int32_t> Numbers(const std::string& bytes, int count, size_t maxRun 
   DosText text = OpenDosText("t.txt", "Test");
   std::vector<int32_t> out;
   for (int i = 0; i < count; ++i) out.push_back(ReadDosNumber(text, "Test", "t.txt", maxRun));
+  CloseDosText(text);
   return out;
 }
 
@@ -27,6 +28,7 @@ std::vector<std::string> Lines(const std::string& bytes, int count, size_t maxCh
   std::vector<std::string> out;
   char line[16];
   for (int i = 0; i < count; ++i) out.emplace_back(line, ReadDosLine(text, line, maxChars));
+  CloseDosText(text);
   return out;
 }
 
