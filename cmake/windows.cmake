@@ -50,6 +50,14 @@ function(steinkette_windows_targets)
           WORLD_READ WORLD_EXECUTE)
     endif()
   endforeach()
+  # The same session as on Linux, byte for byte, given a Linux build to compare with.
+  set(STEINKETTE_NATIVE_BUILD "" CACHE PATH "A Linux build of this tree, for the comparison")
+  if(STEINKETTE_NATIVE_BUILD AND TARGET steinkette-headless)
+    add_test(NAME windows.test_same_session
+      COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tests/windows/test_same_session.py)
+    set_tests_properties(windows.test_same_session PROPERTIES TIMEOUT 600 ENVIRONMENT
+      "STEINKETTE_HEADLESS=${STEINKETTE_WINE_DIR}/steinkette-headless;STEINKETTE_DATA_DIR=${STEINKETTE_DATA_DIR};STEINKETTE_NATIVE_HEADLESS=${STEINKETTE_NATIVE_BUILD}/steinkette-headless;STEINKETTE_NATIVE_DATA_DIR=${STEINKETTE_NATIVE_BUILD}/data;STEINKETTE_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  endif()
   get_property(tests DIRECTORY ${CMAKE_SOURCE_DIR} PROPERTY TESTS)
   foreach(test ${tests})
     if(test MATCHES "^e2e\\.")
