@@ -1,20 +1,34 @@
 #!/usr/bin/env python3
-"""Measures the real machine's pace on a private Xvfb with SDL's software renderer.
+"""Measures the real machine on a private Xvfb, on the path a player gets.
 
-    python3 bench/measure_sdl.py [--build BUILD_DIR] [--quick]
+    python3 bench/measure_sdl.py [--build BUILD_DIR] [--runs N] [--paths default,opengl]
 
-Reports, as Markdown for the README's Performance section:
-  - the present path (palette conversion and pre-scale of one frame), bench-present's median;
-  - Delay accuracy: 1000 x Delay(1) and 7001 x Delay(1), total and the extremes;
-  - the audio timing of PlayTone(200, 6) and PlayTone(1000, 100) captured with SDL's
-    disk audio driver;
-  - CPU use of one core over 10 s in each waiting state: the platform's own loops
-    (steinkette-probe) and steinkette in whatever states it can be brought to by clicks.
-Needs Xvfb and xdotool; the build directory must hold steinkette, steinkette-probe,
-bench-present and data/.
+Every program runs with the caller's environment stripped of SDL_*, LIBGL_* and MESA_*
+variables and with DISPLAY pointing at the private Xvfb: nothing a player would not
+set. The "default" path is exactly that; any other path named in --paths (an SDL render
+driver such as opengl, the path SDL took by itself on this kind of machine before the
+program chose its own) adds SDL_RENDER_DRIVER and is shown beside it.
+
+Reports, as Markdown for the README's Performance section, min / median / max over
+--runs runs (at least 5 for the README) of:
+  - CPU of one core, of the game process (all its threads) and of the X server, in
+    each state: the start-up wait, a title hold, the title cycle's mean, a hold while
+    the pointer moves, name entry, the turn loop, the commentary's click wait, and each
+    kind of transition (whole, and its busiest 0.5 s);
+  - the peak RSS of the window's process;
+  - one present, a whole new frame and a typical one (two changed rows), in the
+    process's CPU and the X server's;
+  - the DOSBox peer: Debian's dosbox at cycles=auto running a tiny busy-polling
+    mode-13h program, assembled here with nasm, in the same X session; the ratio;
+  - Delay accuracy and tone lengths (the tones with SDL's disk audio driver).
+Needs Xvfb, xdotool, dosbox and nasm (Debian: xvfb xdotool dosbox nasm; tools/
+ensure-packages.sh lists them among the measuring packages). The build directory must
+hold steinkette, steinkette-probe and data/.
 """
 import argparse
-import json
+import ctypes
+import ctypes.util
+import glob
 import os
 import shutil
 import statistics
@@ -22,36 +36,328 @@ import struct
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "sdl"))
-from xsession import XSession, cpu_seconds, have  # noqa: E402
+from xsession import XSession, have  # noqa: E402
 
-MEASURE_SECONDS = 10.0
+START_WAIT = 2.5  # the blank line's wait in text mode
+# The title's timeline from the start of the process (it is the machine clock's): the
+# frame sweep and the dissolve, the first hold from about 6 s to 12.5 s, then the cycle
+# of three pictures, 28.5 s long.
+FIRST_HOLD = (7.5, 11.5)
+CYCLE_START, CYCLE_LENGTH = 13.0, 28.5
 
 
-def present_benchmark(build):
-    out = subprocess.run([os.path.join(build, "bench-present"), "--benchmark_repetitions=5",
-                          "--benchmark_report_aggregates_only=true", "--benchmark_format=json"],
-                         capture_output=True, text=True, check=True).stdout
-    rows = []
-    for b in json.loads(out)["benchmarks"]:
-        if b.get("aggregate_name") == "median":
-            rows.append((b["run_name"], b["real_time"], b.get("label", "")))
-    return rows
+def player_env(x, **extra):
+    env = {k: v for k, v in os.environ.items() if not k.startswith(("SDL_", "LIBGL_", "MESA_"))}
+    env["DISPLAY"] = x.display
+    env.update(extra)
+    return env
+
+
+def cpu_ns(pid):
+    """CPU time of a process and all its threads so far, in nanoseconds."""
+    total = 0
+    for path in glob.glob(f"/proc/{pid}/task/*/schedstat"):
+        try:
+            with open(path) as f:
+                total += int(f.read().split()[0])
+        except (OSError, ValueError, IndexError):
+            pass
+    return total
+
+
+def peak_rss_mb(pid):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1]) / 1024.0
+    return float("nan")
+
+
+class Sampler:
+    """CPU of the game process and of the X server every 50 ms, on a thread."""
+
+    def __init__(self, pid, xpid, step=0.05):
+        self.pid, self.xpid, self.step = pid, xpid, step
+        self.samples = []  # (monotonic s, process ns, X server ns)
+        self.running = True
+        self.thread = threading.Thread(target=self.run, daemon=True)
+        self.thread.start()
+
+    def run(self):
+        while self.running:
+            self.samples.append((time.monotonic(), cpu_ns(self.pid), cpu_ns(self.xpid)))
+            time.sleep(self.step)
+
+    def stop(self):
+        self.running = False
+        self.thread.join()
+
+    def share(self, t0, t1):
+        """Percent of a core for the process and the X server between t0 and t1."""
+        inside = [s for s in self.samples if t0 <= s[0] <= t1]
+        if len(inside) < 2:
+            return float("nan"), float("nan")
+        (a, p0, x0), (b, p1, x1) = inside[0], inside[-1]
+        return 100.0 * (p1 - p0) / 1e9 / (b - a), 100.0 * (x1 - x0) / 1e9 / (b - a)
+
+    def busiest(self, t0, t1, window=0.5):
+        """The busiest `window` seconds of the process between t0 and t1."""
+        inside = [s for s in self.samples if t0 <= s[0] <= t1]
+        best = float("nan")
+        for i, (a, p0, _) in enumerate(inside):
+            for b, p1, _ in inside[i + 1:]:
+                if b - a >= window - 0.01:
+                    share = 100.0 * (p1 - p0) / 1e9 / (b - a)
+                    best = share if best != best or share > best else best
+                    break
+        return best
+
+
+class Run:
+    """One program in a fresh directory with the data files, sampled from its start."""
+
+    def __init__(self, x, build, command, env):
+        self.dir = tempfile.mkdtemp(prefix="steinkette-measure-")
+        data = os.path.join(build, "data")
+        for name in os.listdir(data):
+            if not name.startswith("."):
+                shutil.copy(os.path.join(data, name), self.dir)
+        self.started = time.monotonic()
+        self.proc = subprocess.Popen(command, cwd=self.dir, env=env, stdout=subprocess.PIPE,
+                                     stderr=subprocess.DEVNULL, text=True)
+        self.sampler = Sampler(self.proc.pid, x.proc.pid)
+
+    def at(self, seconds):
+        """Sleeps until `seconds` after the start."""
+        time.sleep(max(0.0, self.started + seconds - time.monotonic()))
+        return self.started + seconds
+
+    def share(self, a, b):
+        return self.sampler.share(self.started + a, self.started + b)
+
+    def stop(self):
+        rss = peak_rss_mb(self.proc.pid) if self.proc.poll() is None else float("nan")
+        self.sampler.stop()
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+        shutil.rmtree(self.dir, ignore_errors=True)
+        return rss
+
+
+class Pointer:
+    """Moves the X pointer the way a hand does, through libX11 (no process per move)."""
+
+    def __init__(self, display):
+        self.x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+        self.x11.XOpenDisplay.restype = ctypes.c_void_p
+        self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x11.XDefaultRootWindow.restype = ctypes.c_ulong
+        self.x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        self.x11.XWarpPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong] + [ctypes.c_int] * 2 + \
+            [ctypes.c_uint] * 2 + [ctypes.c_int] * 2
+        self.x11.XFlush.argtypes = [ctypes.c_void_p]
+        self.x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.display = self.x11.XOpenDisplay(display.encode())
+        self.root = self.x11.XDefaultRootWindow(self.display)
+
+    def sweep(self, x0, y0, width, height, seconds, rate=100):
+        """Circles inside the rectangle at `rate` moves a second."""
+        import math
+        end = time.monotonic() + seconds
+        i = 0
+        while time.monotonic() < end:
+            a = i * 2 * math.pi / 120
+            self.x11.XWarpPointer(self.display, 0, self.root, 0, 0, 0, 0, int(x0 + width * (0.5 + 0.45 * math.cos(a))),
+                                  int(y0 + height * (0.5 + 0.45 * math.sin(a))))
+            self.x11.XFlush(self.display)
+            i += 1
+            time.sleep(1.0 / rate)
+
+    def close(self):
+        self.x11.XCloseDisplay(self.display)
+
+
+def click(x, window, px, py):
+    """Clicks the middle of Screen pixel (px, py)."""
+    wx, wy, w, h = x.geometry(window)
+    x.xdotool("mousemove", wx + (2 * px + 1) * w // 640, wy + (2 * py + 1) * h // 400)
+    time.sleep(0.1)
+    x.xdotool("click", "1")
+
+
+def title_run(x, build, env, results):
+    r = Run(x, build, [os.path.join(build, "steinkette")], env)
+    try:
+        x.find_window("Steinkette")
+        r.at(CYCLE_START + CYCLE_LENGTH + 0.2)
+        results.setdefault("start-up wait (text mode, Delay(2500))", []).append(r.share(0.5, START_WAIT - 0.2))
+        results.setdefault("title hold", []).append(r.share(*FIRST_HOLD))
+        results.setdefault("title cycle, mean over one cycle", []).append(
+            r.share(CYCLE_START, CYCLE_START + CYCLE_LENGTH))
+    finally:
+        results.setdefault("peak RSS", []).append((r.stop(), float("nan")))
+
+
+def pointer_run(x, build, env, results):
+    r = Run(x, build, [os.path.join(build, "steinkette")], env)
+    try:
+        window = x.find_window("Steinkette")
+        r.at(FIRST_HOLD[0])
+        wx, wy, w, h = x.geometry(window)
+        pointer = Pointer(x.display)
+        a = time.monotonic()
+        # Over the menu strip, where the title lets the arrow go.
+        pointer.sweep(wx + w // 20, wy + h * 72 // 100, w * 6 // 10, h * 25 // 100, 3.0)
+        b = time.monotonic()
+        pointer.close()
+        results.setdefault("title hold while the pointer moves (100 moves/s)", []).append(
+            r.sampler.share(a + 0.2, b))
+    finally:
+        r.stop()
+
+
+def game_run(x, build, env, results):
+    r = Run(x, build, [os.path.join(build, "steinkette")], env)
+    try:
+        window = x.find_window("Steinkette")
+        r.at(FIRST_HOLD[0])
+        click(x, window, 48, 156)  # player 1's name field
+        t = time.monotonic()
+        time.sleep(3.0)
+        results.setdefault("name entry (waits for a key)", []).append(r.sampler.share(t + 0.5, t + 3.0))
+        x.xdotool("windowfocus", window)
+        x.xdotool("key", "Return")
+        time.sleep(0.5)
+        click(x, window, 140, 172)  # N: no instructions
+        time.sleep(0.5)
+        click(x, window, 96, 188)  # start
+        t = time.monotonic()
+        time.sleep(6.0)
+        results.setdefault("game: turn loop (selected tile blinking)", []).append(r.sampler.share(t + 3.0, t + 6.0))
+        x.xdotool("windowfocus", window)
+        x.xdotool("key", "Escape")  # ends the round: the commentary
+        t = time.monotonic()
+        time.sleep(11.0)
+        results.setdefault("game: commentary's click wait", []).append(r.sampler.share(t + 8.0, t + 11.0))
+    finally:
+        rss = r.stop()
+        results.setdefault("peak RSS", []).append((rss, float("nan")))
+
+
+def transition_run(x, build, env, results):
+    r = Run(x, build, [os.path.join(build, "steinkette-probe"), "transitions", "1"], env)
+    try:
+        for line in r.proc.stdout:
+            parts = line.split()
+            if len(parts) == 4 and parts[0] == "transition":
+                name, a, b = parts[1], int(parts[2]) / 1e9, int(parts[3]) / 1e9
+                time.sleep(0.1)
+                results.setdefault(f"transition {name}, whole", []).append(r.sampler.share(a, b))
+                results.setdefault(f"transition {name}, busiest 0.5 s", []).append(
+                    (r.sampler.busiest(a, b), float("nan")))
+                results.setdefault(f"transition {name}, length", []).append((b - a, float("nan")))
+        r.proc.wait(timeout=30)
+    finally:
+        r.stop()
+
+
+def present_run(x, build, env, results, count=200):
+    r = Run(x, build, [os.path.join(build, "steinkette-probe"), "presents", str(count)], env)
+    try:
+        begun = {}
+        xpid = x.proc.pid
+        for line in r.proc.stdout:
+            parts = line.split()
+            if parts[:1] == ["phase"]:
+                if parts[2] == "begin":
+                    begun[parts[1]] = cpu_ns(xpid)
+                else:
+                    results.setdefault(f"one present, {parts[1]}: X server", []).append(
+                        ((cpu_ns(xpid) - begun[parts[1]]) / count / 1000.0, float("nan")))
+            elif parts[:1] == ["present"]:
+                name = parts[1].rstrip(":")
+                results.setdefault(f"one present, {name}: process", []).append((float(parts[3]), float("nan")))
+        r.proc.wait(timeout=60)
+    finally:
+        r.stop()
+
+
+POLL_ASM = """\
+; A busy-polling mode-13h program: the shape of the game's waiting loops.
+org 100h
+    mov ax, 13h
+    int 10h
+    xor ax, ax
+    int 33h
+    mov ax, 1
+    int 33h
+poll:
+    mov ax, 3
+    int 33h
+    mov ah, 1
+    int 16h
+    jz poll
+    xor ah, ah
+    int 16h
+    cmp al, 27
+    jne poll
+    mov ax, 3
+    int 10h
+    ret
+"""
+
+
+def dosbox_runs(x, runs):
+    if not have("dosbox", "nasm"):
+        return None
+    work = tempfile.mkdtemp(prefix="steinkette-peer-")
+    with open(os.path.join(work, "poll.asm"), "w") as f:
+        f.write(POLL_ASM)
+    subprocess.run(["nasm", "-f", "bin", "-o", os.path.join(work, "POLL.COM"), os.path.join(work, "poll.asm")],
+                   check=True)
+    conf = os.path.join(work, "peer.conf")
+    with open(conf, "w") as f:
+        f.write(f"[cpu]\ncycles=auto\n[autoexec]\nmount c {work}\nc:\nPOLL.COM\n")
+    shares = []
+    for _ in range(runs):
+        env = player_env(x, HOME=work)  # its own settings file stays in the scratch folder
+        proc = subprocess.Popen(["dosbox", "-conf", conf], env=env, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
+        sampler = Sampler(proc.pid, x.proc.pid)
+        start = time.monotonic()
+        time.sleep(9.0)
+        shares.append(sampler.share(start + 3.0, start + 9.0))
+        sampler.stop()
+        proc.terminate()
+        try:
+            proc.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait()
+    shutil.rmtree(work, ignore_errors=True)
+    return shares
 
 
 def delays(x, build, count):
     out = subprocess.run([os.path.join(build, "steinkette-probe"), "delay", str(count), "1"],
-                         env=x.env(), capture_output=True, text=True, timeout=60).stdout
+                         env=player_env(x), capture_output=True, text=True, timeout=60).stdout
     return out.strip()
 
 
 def tones(x, build):
     raw = tempfile.mktemp(suffix=".raw")
-    # The disk driver waits one buffer's length (whole milliseconds) between writes.
-    env = x.env(SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=raw)
+    # The disk driver writes what the device would play; it waits one buffer between writes.
+    env = player_env(x, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=raw)
     out = subprocess.run([os.path.join(build, "steinkette-probe"), "tones"], env=env,
                          capture_output=True, text=True, timeout=60).stdout
     rate = int(out.split()[1])
@@ -76,140 +382,113 @@ def tones(x, build):
         halves.append(run)
         full = halves[:-1] if len(halves) > 2 else halves  # the last half may be cut short
         bursts.append((start, (i - start) * 1000.0 / rate, rate / (2 * statistics.median(full))))
-    return rate, bursts
+    return rate, out.split()[3], bursts
 
 
-class Program:
-    def __init__(self, x, command, cwd=None):
-        self.proc = subprocess.Popen(command, cwd=cwd, env=x.env(), stdout=subprocess.DEVNULL,
-                                     stderr=subprocess.DEVNULL)
-
-    def cpu_over(self, seconds):
-        c0, t0 = cpu_seconds(self.proc.pid), time.monotonic()
-        time.sleep(seconds)
-        c1, t1 = cpu_seconds(self.proc.pid), time.monotonic()
-        return 100.0 * (c1 - c0) / (t1 - t0)
-
-    def cpu_per_second(self, seconds):
-        return [self.cpu_over(1.0) for _ in range(int(seconds))]
-
-    def alive(self):
-        return self.proc.poll() is None
-
-    def stop(self):
-        if self.alive():
-            self.proc.terminate()
-            try:
-                self.proc.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait()
+def spread(values, unit="%", digits=1):
+    values = [v for v in values if v == v]
+    if not values:
+        return "–"
+    lo, mid, hi = min(values), statistics.median(values), max(values)
+    return f"{lo:.{digits}f} / {mid:.{digits}f} / {hi:.{digits}f}{unit}"
 
 
-def click(x, window, px, py):
-    """Clicks the middle of Screen pixel (px, py) in the default 1280x960 window."""
-    wx, wy, w, h = x.geometry(window)
-    x.xdotool("mousemove", wx + (2 * px + 1) * w // 640, wy + (2 * py + 1) * h // 400)
-    time.sleep(0.1)
-    x.xdotool("click", "1")
-
-
-def program_states(x, build):
-    """steinkette in each state it can be brought to; each run in a fresh directory."""
-    states = [
-        ("start-up wait (text mode, Delay(2500))", [], 0.3, 2.0),
-        ("title (holds and transitions, as far as built)", [], 3.5, 2 * MEASURE_SECONDS),
-        ("name entry (click on player 1's field; waits for a key)", [("click", 48, 156)], 3.5, MEASURE_SECONDS),
-        ("game turn loop (N, then start)", [("click", 140, 172), ("wait", 0.5), ("click", 96, 188)], 3.5,
-         MEASURE_SECONDS),
-    ]
-    results = []
-    for name, actions, settle, seconds in states:
-        work = tempfile.mkdtemp(prefix="steinkette-measure-")
-        data = os.path.join(build, "data")
-        for f in os.listdir(data):
-            if not f.startswith("."):
-                shutil.copy(os.path.join(data, f), work)
-        p = Program(x, [os.path.join(build, "steinkette")], cwd=work)
-        try:
-            window = x.find_window("Steinkette")
-            time.sleep(settle)
-            for action in actions:
-                if action[0] == "click":
-                    click(x, window, action[1], action[2])
-                else:
-                    time.sleep(action[1])
-            time.sleep(1.0 if actions else 0)
-            per_second = p.cpu_per_second(seconds) if p.alive() and seconds >= 2 else []
-            results.append((name, per_second, p.alive()))
-        finally:
-            p.stop()
-            shutil.rmtree(work, ignore_errors=True)
+def measure_path(x, build, env, runs):
+    results = {}
+    for i in range(runs):
+        print(f"  run {i + 1} of {runs}", file=sys.stderr)
+        title_run(x, build, env, results)
+        pointer_run(x, build, env, results)
+        game_run(x, build, env, results)
+        transition_run(x, build, env, results)
+    present_run(x, build, env, results)
     return results
 
 
-def probe_states(x, build):
-    results = []
-    for scenario, name in [("hold", "hold loop: PollEscape, MouseButtons, Delay(1)"),
-                           ("poll", "poll loop: PaceStep(250) and four queries"),
-                           ("waitkey", "ReadKeyCode with an empty buffer")]:
-        p = Program(x, [os.path.join(build, "steinkette-probe"), scenario])
-        try:
-            x.find_window("Steinkette")
-            time.sleep(1.0)
-            results.append((name, p.cpu_over(MEASURE_SECONDS)))
-        finally:
-            p.stop()
-    return results
+ORDER = [
+    "start-up wait (text mode, Delay(2500))",
+    "title hold",
+    "title hold while the pointer moves (100 moves/s)",
+    "name entry (waits for a key)",
+    "game: turn loop (selected tile blinking)",
+    "game: commentary's click wait",
+    "title cycle, mean over one cycle",
+]
+TRANSITIONS = ["wipe-edges", "wipe-centre", "slide-in", "slide-out", "frame-sweep", "dissolve"]
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", default=os.path.join(HERE, "..", "build"))
+    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--paths", default="default,opengl")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     if not have("Xvfb", "xdotool"):
-        sys.exit("needs Xvfb and xdotool")
-    print(f"Measured {time.strftime('%Y-%m-%d')} on {os.cpu_count()} CPUs "
-          f"({open('/proc/cpuinfo').read().split('model name')[1].split(':')[1].splitlines()[0].strip()}), "
-          "Xvfb 1920x1080x24, SDL_RENDER_DRIVER=software.\n")
-
-    print("| Present path (bench-present, median) | Time |")
-    print("|---|---|")
-    for name, t, label in present_benchmark(build):
-        print(f"| {name.replace('PresentFrame/', 'window ').replace('/', 'x')} ({label}) | {t:.0f} µs |")
-    print()
-
+        sys.exit("needs Xvfb and xdotool (Debian: xvfb xdotool)")
+    paths = args.paths.split(",")
+    cpu = open("/proc/cpuinfo").read().split("model name")[1].split(":")[1].splitlines()[0].strip()
     with XSession() as x:
-        print("| Delay | Result |")
+        measured = {}
+        for path in paths:
+            print(f"path {path}", file=sys.stderr)
+            env = player_env(x) if path == "default" else player_env(x, SDL_RENDER_DRIVER=path)
+            measured[path] = measure_path(x, build, env, args.runs)
+        print("peer", file=sys.stderr)
+        peer = dosbox_runs(x, args.runs)
+
+        print(f"Measured {time.strftime('%Y-%m-%d')} on {os.cpu_count()} CPUs ({cpu}), Xvfb 1920×1080×24 "
+              f"without a GPU, the window 1280×960, no audio device; min / median / max over {args.runs} runs; "
+              "CPU in % of one core, as process / X server.\n")
+        heads = [("default path" if p == "default" else f"SDL_RENDER_DRIVER={p}") for p in paths]
+        print("| State | " + " | ".join(heads) + " |")
+        print("|---" * (len(paths) + 1) + "|")
+
+        def row(name, key, unit="%", digits=1, server=True):
+            cells = []
+            for p in paths:
+                values = measured[p].get(key, [])
+                cell = spread([v[0] for v in values], unit, digits)
+                if server and values:
+                    cell += " / X " + spread([v[1] for v in values], unit, digits)
+                cells.append(cell)
+            print(f"| {name} | " + " | ".join(cells) + " |")
+
+        for key in ORDER:
+            row(key, key)
+        for t in TRANSITIONS:
+            row(f"{t}: whole", f"transition {t}, whole")
+            row(f"{t}: busiest 0.5 s", f"transition {t}, busiest 0.5 s", server=False)
+            row(f"{t}: length", f"transition {t}, length", unit=" s", digits=2, server=False)
+        row("one present, whole new frame: process CPU", "one present, full: process", " µs", 0, False)
+        row("one present, whole new frame: X server CPU", "one present, full: X server", " µs", 0, False)
+        row("one present, two changed rows: process CPU", "one present, typical: process", " µs", 0, False)
+        row("one present, two changed rows: X server CPU", "one present, typical: X server", " µs", 0, False)
+        row("peak RSS of the window's process", "peak RSS", " MB", 1, False)
+        if peer is not None:
+            print(f"| DOSBox 0.74 at cycles=auto, a busy-polling mode-13h program | "
+                  f"{spread([v[0] for v in peer])} / X {spread([v[1] for v in peer])} |" + " |" * (len(paths) - 1))
+            for p, head in zip(paths, heads):
+                cycle = [v[0] for v in measured[p].get("title cycle, mean over one cycle", [])]
+                if cycle and statistics.median(cycle) > 0:
+                    ratio = statistics.median([v[0] for v in peer]) / statistics.median(cycle)
+                    print(f"\nDOSBox's median over the title cycle's median, {head}: {ratio:.1f} ×")
+        else:
+            print("\n(DOSBox peer not measured: install dosbox and nasm)")
+        print()
+
+        print("| Delay (default path) | Result |")
         print("|---|---|")
         for count in (1000, 7001):
             print(f"| {count} × Delay(1) | {delays(x, build, count)} |")
         print()
-
-        rate, bursts = tones(x, build)
-        print(f"| Tone (disk audio driver, {rate} Hz) | Captured length | Pitch |")
+        rate, frames, bursts = tones(x, build)
+        print(f"| Tone (disk audio driver, {rate} Hz, {frames} frames a buffer) | Captured length | Pitch |")
         print("|---|---|---|")
         for (asked, (start, ms, hz)) in zip(["PlayTone(200, 6)", "PlayTone(1000, 100)"], bursts):
             print(f"| {asked} | {ms:.2f} ms | {hz:.1f} Hz |")
         if len(bursts) != 2:
             print(f"| (expected 2 tones, found {len(bursts)}) | | |")
-        print()
-
-        print(f"| Waiting state | CPU of one core over the time |")
-        print("|---|---|")
-        for name, cpu in probe_states(x, build):
-            print(f"| probe, {name} | {cpu:.1f} % over {MEASURE_SECONDS:.0f} s |")
-        for name, per_second, alive in program_states(x, build):
-            if not per_second or not alive:
-                print(f"| steinkette, {name} | not reached (the program ended) |")
-                continue
-            overall = statistics.mean(per_second)
-            shown = f"{overall:.1f} % over {len(per_second)} s"
-            if len(per_second) > MEASURE_SECONDS:
-                # Holds and transitions alternate: the median second is a hold's.
-                shown += f"; median second {statistics.median(per_second):.1f} %, busiest {max(per_second):.0f} %"
-            print(f"| steinkette, {name} | {shown} |")
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
-// The window's present path without the window: one frame of Screen through the
-// palette, the arrow drawn over it, and the integer pre-scale into a texture-sized
-// buffer, at the window sizes players meet.
+// The window's present paths without the window, at the window sizes players meet:
+// the renderer path's palette conversion, arrow and integer pre-scale into a texture;
+// the direct path's conversion and stretch into a window-sized surface, of a whole
+// frame and of the two rows a wipe's step changes.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -47,6 +48,36 @@ BENCHMARK(PresentFrame)
     ->Args({1920, 1080})
     ->Args({2560, 1440})
     ->Args({3840, 2160})
+    ->Unit(benchmark::kMicrosecond);
+
+// Arguments: the window's size, and how many rows changed.
+void DirectStretch(benchmark::State& state) {
+  Fill();
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  const int rows = static_cast<int>(state.range(2));
+  PictureGeometry g = FitPicture(w, h);
+  static StretchMap map;
+  BuildStretchMap(g, &map);
+  std::vector<uint32_t> surface(static_cast<size_t>(w) * h);
+  uint32_t palette[256];
+  BuildPaletteTable(TestDac, palette);
+  int row = 0;
+  for (auto _ : state) {
+    StretchRect(TestScreen, palette, g, map, 0, row, ScreenWidth, row + rows, true, 150, 100, 0xFF000000u,
+                0xFFFFFFFFu, surface.data(), w);
+    row = (row + rows) % (ScreenHeight - rows + 1);
+    benchmark::DoNotOptimize(surface.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetLabel(std::to_string(rows) + (rows == 1 ? " row" : " rows"));
+}
+BENCHMARK(DirectStretch)
+    ->Args({960, 720, 200})
+    ->Args({1280, 960, 200})
+    ->Args({1280, 960, 2})
+    ->Args({1920, 1080, 200})
+    ->Args({3840, 2160, 200})
+    ->Args({3840, 2160, 2})
     ->Unit(benchmark::kMicrosecond);
 
 void ConvertOnly(benchmark::State& state) {

@@ -13,6 +13,12 @@ STEINKETTE_TEST_PACKAGES=(
   xvfb xdotool xauth x11-xkb-utils imagemagick
 )
 
+# Measuring the window against its peer (bench/measure_sdl.py); neither ./play nor
+# ./test installs these.
+STEINKETTE_MEASURE_PACKAGES=(
+  xvfb xdotool dosbox nasm
+)
+
 ensure_packages() {
   local missing=()
   local p

@@ -6,11 +6,17 @@
 //   waitkey          ReadKeyCode, forever
 //   animate          a screen changing every 5 ms, forever
 //   tones            PlayTone(200, 6) and PlayTone(1000, 100) with pauses around them
+//   transitions N    the program's transitions on its title screen, N rounds, each timed
+//   presents N       N presents of a whole new frame, then N of two changed rows, each
+//                    timed in the thread's CPU
+//   title            the title screen with its pointer, forever (for a moving pointer)
 // The endless ones end on SIGTERM or when the window is closed.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <vector>
 
 #include "display/video.h"
 #include "input/input.h"
@@ -18,6 +24,7 @@
 #include "platform/platform.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/sdl/speaker.h"
+#include "bench/sdl/probe_scenes.h"
 
 namespace {
 
@@ -52,11 +59,58 @@ int DelayScenario(int count, int ms) {
   return shortest >= ms * 1000000LL - ClockLeadNs() ? 0 : 1;
 }
 
+int64_t ThreadCpuNs() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// Presents of one kind: the change, then the present alone timed. Prints the phase's
+// start and end (for the X server's share) and the median and extremes.
+void PresentPhase(const char* name, int count, void (*change)(int)) {
+  std::vector<int64_t> cpu;
+  std::printf("phase %s begin %lld\n", name, static_cast<long long>(RealNowNs()));
+  std::fflush(stdout);
+  for (int i = 0; i < count; ++i) {
+    change(i);
+    int64_t a = ThreadCpuNs();
+    PresentNow();
+    cpu.push_back(ThreadCpuNs() - a);
+    Delay(20);  // the X server's turn
+  }
+  std::printf("phase %s end %lld\n", name, static_cast<long long>(RealNowNs()));
+  std::sort(cpu.begin(), cpu.end());
+  std::printf("present %s: median %.1f us, min %.1f us, max %.1f us, %lld window pixels, %d presents\n", name,
+              cpu[cpu.size() / 2] / 1e3, cpu.front() / 1e3, cpu.back() / 1e3,
+              static_cast<long long>(LastPresentPixels), count);
+  std::fflush(stdout);
+}
+
+int PresentScenario(int count) {
+  ShowTitleScreen();
+  Delay(300);
+  // A whole new frame: every row differs from the one shown.
+  PresentPhase("full", count, [](int) {
+    for (int p = 0; p < 64000; ++p) Screen[p] = static_cast<uint8_t>(Screen[p] + 1);
+  });
+  // What a wipe's step changes: two rows.
+  PresentPhase("typical", count, [](int i) {
+    int row = i % 70;
+    for (int x = 0; x < 320; ++x) {
+      Screen[row * 320 + x] ^= 0x11;
+      Screen[(139 - row) * 320 + x] ^= 0x11;
+    }
+  });
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: steinkette-probe delay COUNT MS | hold | poll | waitkey | animate | tones\n");
+    std::fprintf(stderr,
+                 "usage: steinkette-probe delay COUNT MS | hold | poll | waitkey | animate | tones | transitions N | "
+                 "presents N | title\n");
     return 2;
   }
   if (!SdlStart()) {
@@ -90,6 +144,17 @@ int main(int argc, char** argv) {
   } else if (std::strcmp(what, "waitkey") == 0) {
     ShowPicture();
     for (;;) ReadKeyCode();
+  } else if (std::strcmp(what, "transitions") == 0 && argc == 3) {
+    RunTransitions(std::atoi(argv[2]));
+  } else if (std::strcmp(what, "presents") == 0 && argc == 3) {
+    code = PresentScenario(std::atoi(argv[2]));
+  } else if (std::strcmp(what, "title") == 0) {
+    ShowTitleScreen();
+    for (;;) {
+      PollEscape();
+      MouseButtons();
+      Delay(1);
+    }
   } else if (std::strcmp(what, "tones") == 0) {
     std::printf("audio %d Hz, %d frames\n", SpeakerDeviceRate(), SpeakerDeviceFrames());
     std::fflush(stdout);

@@ -187,4 +187,125 @@ TEST(PreScale, RepeatsEachPixelIntoABlock) {
   }
 }
 
+TEST(Picture, APlayersScaleShowsWholeMultiplesOf320By240Centred) {
+  struct Case {
+    int W, H, Scale;
+    PictureGeometry Want;
+  } cases[] = {
+      {1280, 960, 0, {0, 0, 1280, 960, 4, 4}},      // 0: fill, as FitPicture
+      {1920, 1080, 2, {640, 300, 640, 480, 2, 2}},  // centred with bars all round
+      {1920, 1080, 4, {320, 60, 1280, 960, 4, 4}},
+      {1920, 1080, 5, {320, 60, 1280, 960, 4, 4}},  // too big: the largest that fits
+      {1000, 700, 3, {180, 110, 640, 480, 2, 2}},   // 720 > 700: twice instead
+      {300, 200, 1, {16, 0, 267, 200, 1, 1}},       // not even once: filled
+  };
+  for (const Case& c : cases) {
+    PictureGeometry g = FitPictureScaled(c.W, c.H, c.Scale);
+    SCOPED_TRACE(testing::Message() << c.W << "x" << c.H << " scale " << c.Scale);
+    EXPECT_EQ(g.X, c.Want.X);
+    EXPECT_EQ(g.Y, c.Want.Y);
+    EXPECT_EQ(g.W, c.Want.W);
+    EXPECT_EQ(g.H, c.Want.H);
+    EXPECT_EQ(g.ScaleX, c.Want.ScaleX);
+    EXPECT_EQ(g.ScaleY, c.Want.ScaleY);
+  }
+}
+
+// The pre-scaled picture stretched to the destination by sampling at pixel centres in
+// 16.16 fixed point, the way SDL's software stretch does it: the reference the direct
+// path must equal.
+std::vector<uint32_t> ReferenceStretch(const uint32_t* frame, const PictureGeometry& g) {
+  const int tw = ScreenWidth * g.ScaleX, th = ScreenHeight * g.ScaleY;
+  std::vector<uint32_t> texture(static_cast<size_t>(tw) * th);
+  PreScaleFrame(frame, texture.data(), tw, g.ScaleX, g.ScaleY);
+  std::vector<uint32_t> out(static_cast<size_t>(g.W) * g.H);
+  const uint32_t incx = (static_cast<uint32_t>(tw) << 16) / g.W, incy = (static_cast<uint32_t>(th) << 16) / g.H;
+  uint32_t posy = incy / 2;
+  for (int y = 0; y < g.H; ++y, posy += incy) {
+    uint32_t posx = incx / 2;
+    for (int x = 0; x < g.W; ++x, posx += incx)
+      out[static_cast<size_t>(y) * g.W + x] = texture[(posy >> 16) * tw + (posx >> 16)];
+  }
+  return out;
+}
+
+TEST(Stretch, TheDirectPathEqualsPreScaleThenNearestStretchAndPartsEqualTheWhole) {
+  static uint8_t screen[64000];
+  for (int i = 0; i < 64000; ++i) screen[i] = static_cast<uint8_t>(i * 7 + i / 320 * 13);
+  uint32_t table[256];
+  for (int i = 0; i < 256; ++i) table[i] = 0xFF000000u | static_cast<uint32_t>(i) * 0x010307u;
+  static uint32_t frame[64000];
+  ConvertFrame(screen, table, frame);
+  DrawArrow(frame, 300, 190);
+  for (auto [w, h] : {std::pair{1280, 960}, {1600, 900}, {1001, 700}, {333, 251}, {3840, 2160}, {640, 1000}}) {
+    SCOPED_TRACE(testing::Message() << w << "x" << h);
+    PictureGeometry g = FitPicture(w, h);
+    static StretchMap map;
+    BuildStretchMap(g, &map);
+    EXPECT_EQ(map.ColumnStart[0], 0);
+    EXPECT_EQ(map.ColumnStart[ScreenWidth], g.W);
+    EXPECT_EQ(map.RowStart[ScreenHeight], g.H);
+    const int pitch = w + 5;
+    std::vector<uint32_t> surface(static_cast<size_t>(pitch) * h, 0x12345678u);
+    WindowRect all = StretchRect(screen, table, g, map, 0, 0, ScreenWidth, ScreenHeight, true, 300, 190,
+                                 0xFF000000u, 0xFFFFFFFFu, surface.data(), pitch);
+    EXPECT_EQ(all.X, g.X);
+    EXPECT_EQ(all.Y, g.Y);
+    EXPECT_EQ(all.W, g.W);
+    EXPECT_EQ(all.H, g.H);
+    std::vector<uint32_t> want = ReferenceStretch(frame, g);
+    for (int y = 0; y < g.H; ++y)
+      for (int x = 0; x < g.W; ++x)
+        ASSERT_EQ(surface[static_cast<size_t>(g.Y + y) * pitch + g.X + x], want[static_cast<size_t>(y) * g.W + x])
+            << x << "," << y;
+    // Nothing outside the picture is touched.
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < pitch; ++x)
+        if (x < g.X || x >= g.X + g.W || y < g.Y || y >= g.Y + g.H)
+          ASSERT_EQ(surface[static_cast<size_t>(y) * pitch + x], 0x12345678u) << x << "," << y;
+    // A part drawn over a cleared picture gives the whole picture's pixels there, and
+    // its rectangle says where.
+    std::vector<uint32_t> part(surface.size(), 0);
+    WindowRect r = StretchRect(screen, table, g, map, 17, 33, 101, 90, true, 300, 190, 0xFF000000u, 0xFFFFFFFFu,
+                               part.data(), pitch);
+    EXPECT_EQ(r.X, g.X + map.ColumnStart[17]);
+    EXPECT_EQ(r.Y, g.Y + map.RowStart[33]);
+    EXPECT_EQ(r.W, map.ColumnStart[101] - map.ColumnStart[17]);
+    EXPECT_EQ(r.H, map.RowStart[90] - map.RowStart[33]);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        size_t i = static_cast<size_t>(y) * pitch + x;
+        bool inside = x >= r.X && x < r.X + r.W && y >= r.Y && y < r.Y + r.H;
+        ASSERT_EQ(part[i], inside ? surface[i] : 0u) << x << "," << y;
+      }
+  }
+}
+
+TEST(Stretch, ChangedRowsComeInBandsAndTooManyBandsMergeIntoTheLast) {
+  static uint8_t screen[64000], shown[64000];
+  struct Case {
+    std::vector<int> Rows;  // rows that differ
+    int MaxBands;
+    std::vector<RowBand> Want;
+  } cases[] = {
+      {{}, 8, {}},
+      {{0}, 8, {{0, 1}}},
+      {{199}, 8, {{199, 200}}},
+      {{3, 4, 5, 9, 10, 199}, 8, {{3, 6}, {9, 11}, {199, 200}}},
+      {{1, 3, 5, 7}, 2, {{1, 2}, {3, 8}}},
+  };
+  for (const Case& c : cases) {
+    std::memset(screen, 7, sizeof screen);
+    std::memset(shown, 7, sizeof shown);
+    for (int row : c.Rows) screen[row * 320 + (row * 37) % 320] = 8;  // one pixel is enough
+    RowBand bands[8];
+    int n = ChangedRowBands(screen, shown, bands, c.MaxBands);
+    ASSERT_EQ(n, static_cast<int>(c.Want.size()));
+    for (int i = 0; i < n; ++i) {
+      EXPECT_EQ(bands[i].Start, c.Want[i].Start) << i;
+      EXPECT_EQ(bands[i].End, c.Want[i].End) << i;
+    }
+  }
+}
+
 }  // namespace

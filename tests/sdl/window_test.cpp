@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -148,7 +149,8 @@ class Window : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     setenv("SDL_VIDEODRIVER", "x11", 1);
-    setenv("SDL_RENDER_DRIVER", "software", 1);
+    unsetenv("SDL_RENDER_DRIVER");  // the path a player gets
+    unsetenv("LIBGL_ALWAYS_SOFTWARE");
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     if (!StartXvfb()) {
       skip = "Xvfb cannot be started";
@@ -407,6 +409,144 @@ TEST_F(Window, KeysArriveAsTheBiosGaveThemAndAltEnterOnlyTogglesFullScreen) {
   EXPECT_TRUE(RunUntil([] { return (SDL_GetWindowFlags(::Window) & SDL_WINDOW_FULLSCREEN) == 0; }));
   RunFor(100);
   EXPECT_FALSE(PcKeyWaiting());
+}
+
+// The window's own pixels from a screenshot.
+std::vector<uint32_t> WindowPixels() {
+  Image shot;
+  if (!Screenshot(shot)) return {};
+  int ox, oy, w, h;
+  WindowOrigin(&ox, &oy);
+  SDL_GetWindowSize(::Window, &w, &h);
+  std::vector<uint32_t> out;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) out.push_back(shot.At(ox + x, oy + y));
+  return out;
+}
+
+// Opens the picture path again as the environment now asks.
+void ReopenPresenter(const char* renderDriver, const char* glSoftware) {
+  if (renderDriver != nullptr) setenv("SDL_RENDER_DRIVER", renderDriver, 1);
+  else unsetenv("SDL_RENDER_DRIVER");
+  if (glSoftware != nullptr) setenv("LIBGL_ALWAYS_SOFTWARE", glSoftware, 1);
+  else unsetenv("LIBGL_ALWAYS_SOFTWARE");
+  char reason[256];
+  ASSERT_TRUE(PresenterReopenPicture(reason, sizeof reason)) << reason;
+  RunFor(200);
+}
+
+std::string RendererName() {
+  SDL_Renderer* r = SDL_GetRenderer(::Window);
+  SDL_RendererInfo info;
+  if (r == nullptr || SDL_GetRendererInfo(r, &info) != 0) return "";
+  return info.name;
+}
+
+TEST_F(Window, SoftwareOpenGlTakesTheDirectPathAndARendererTheUserNamesWins) {
+  struct Case {
+    const char* RenderDriver;
+    const char* GlSoftware;
+    PicturePath Want;
+    const char* WantRenderer;  // "" for none
+  } cases[] = {
+      {nullptr, nullptr, PicturePath::Direct, ""},  // Xvfb has no GPU
+      {nullptr, "1", PicturePath::Direct, ""},
+      {"software", nullptr, PicturePath::Renderer, "software"},
+      {"software", "1", PicturePath::Renderer, "software"},
+      {"opengl", nullptr, PicturePath::Renderer, "opengl"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "SDL_RENDER_DRIVER=" << (c.RenderDriver ? c.RenderDriver : "(unset)")
+                                    << " LIBGL_ALWAYS_SOFTWARE=" << (c.GlSoftware ? c.GlSoftware : "(unset)"));
+    ReopenPresenter(c.RenderDriver, c.GlSoftware);
+    if (std::string(c.WantRenderer) == "opengl" && RendererName() != "opengl") continue;  // no GLX here
+    EXPECT_EQ(ChosenPicturePath, c.Want);
+    EXPECT_EQ(RendererName(), c.WantRenderer);
+  }
+  // OpenGL under Xvfb is a software rasteriser, and the accelerated renderer's own
+  // report says so.
+  ReopenPresenter("opengl", nullptr);
+  if (SDL_Renderer* r = SDL_GetRenderer(::Window); r != nullptr && RendererName() == "opengl") {
+    EXPECT_EQ(CheckAcceleratedRenderer(r, false), PicturePath::Direct);
+    EXPECT_EQ(CheckAcceleratedRenderer(r, true), PicturePath::SoftwareRenderer);
+  }
+  ReopenPresenter(nullptr, nullptr);
+  EXPECT_EQ(ChosenPicturePath, PicturePath::Direct);
+}
+
+TEST_F(Window, TheDirectPathShowsPixelForPixelWhatSdlsSoftwareRendererShows) {
+  if (!haveImport) GTEST_SKIP() << "ImageMagick's import is missing";
+  PcSetVideoMode(BiosModeGraphics);
+  for (int i = 0; i < 256; ++i)
+    PcSetDacEntry(static_cast<uint8_t>(i), static_cast<uint8_t>(i), static_cast<uint8_t>(i * 5), static_cast<uint8_t>(i * 11));
+  // Every pixel its own neighbour's opposite: any row or column mapped differently shows.
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 320; ++x) Screen[y * 320 + x] = static_cast<uint8_t>((x * 7 + y * 13) ^ (x * y));
+  PcMouseShow();
+  PcMouseSetPosition(2 * 311, 190);  // the arrow clipped at the edges
+  struct Size {
+    int W, H;
+  } sizes[] = {{1280, 960}, {1600, 900}, {1001, 700}, {640, 1000}, {333, 251}};
+  for (const Size& size : sizes) {
+    SCOPED_TRACE(testing::Message() << size.W << "x" << size.H);
+    SDL_SetWindowSize(::Window, size.W, size.H);
+    ASSERT_TRUE(RunUntil([&] {
+      int w, h;
+      SDL_GetWindowSize(::Window, &w, &h);
+      return w == size.W && h == size.H;
+    }));
+    ReopenPresenter(nullptr, nullptr);
+    ASSERT_EQ(ChosenPicturePath, PicturePath::Direct);
+    std::vector<uint32_t> direct = WindowPixels();
+    ReopenPresenter("software", nullptr);
+    std::vector<uint32_t> renderer = WindowPixels();
+    ASSERT_EQ(direct.size(), static_cast<size_t>(size.W) * size.H);
+    size_t differ = 0;
+    for (size_t i = 0; i < direct.size(); ++i) differ += direct[i] != renderer[i];
+    EXPECT_EQ(differ, 0u);
+    // And after small changes, sent as changed rows and the arrow's rectangles only.
+    ReopenPresenter(nullptr, nullptr);
+    for (int x = 0; x < 320; ++x) Screen[57 * 320 + x] ^= 0x5A;
+    Screen[199 * 320 + 3] ^= 1;
+    PcMouseSetPosition(2 * 40, 20);
+    RunFor(100);
+    direct = WindowPixels();
+    ReopenPresenter("software", nullptr);
+    renderer = WindowPixels();
+    differ = 0;
+    for (size_t i = 0; i < direct.size(); ++i) differ += direct[i] != renderer[i];
+    EXPECT_EQ(differ, 0u) << "after a change";
+    PcMouseSetPosition(2 * 311, 190);
+  }
+  ReopenPresenter(nullptr, nullptr);
+  PcMouseReset();
+}
+
+TEST_F(Window, TheDirectPathSendsOnlyWhatChanged) {
+  PcSetVideoMode(BiosModeGraphics);
+  PcSetDacEntry(1, 63, 0, 0);
+  RunFor(200);
+  auto sentAfter = [](const std::function<void()>& change) {
+    RunFor(100);
+    uint64_t n = PresentCount;
+    change();
+    RunFor(100);
+    EXPECT_EQ(PresentCount, n + 1);
+    return LastPresentPixels;
+  };
+  const int64_t window = 1280 * 960;
+  // Two rows of 200 are 2 x 4.8 window rows of 1280 pixels.
+  EXPECT_LE(sentAfter([] { std::memset(Screen + 100 * 320, 1, 640); }), 1280 * 10);
+  EXPECT_EQ(sentAfter([] { Screen[0] = 1; }), 1280 * 5);  // a row's run of window rows
+  EXPECT_EQ(sentAfter([] { PcSetDacEntry(1, 0, 63, 0); }), window);  // a palette entry: all
+  EXPECT_EQ(sentAfter([] { std::memset(Screen, 2, 64000); }), window);  // all of it, in one present
+  // The pointer: where it was and where it is, the arrow's size in window pixels each.
+  PcMouseShow();
+  RunFor(100);
+  int64_t moved = sentAfter([] { PcMouseSetPosition(400, 100); });
+  EXPECT_GT(moved, 0);
+  EXPECT_LE(moved, 2 * (ArrowWidth * 4) * (ArrowHeight * 5 + 1));
+  PcMouseReset();
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 #include "platform/sdl/frame.h"
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -56,6 +59,22 @@ PictureGeometry FitPicture(int outW, int outH) {
   return g;
 }
 
+PictureGeometry FitPictureScaled(int outW, int outH, int scale) {
+  PictureGeometry fit = FitPicture(outW, outH);
+  if (scale <= 0) return fit;
+  int k = scale;
+  while (k > 1 && (ScreenWidth * k > outW || 240 * k > outH)) --k;
+  if (ScreenWidth * k > outW || 240 * k > outH) return fit;
+  PictureGeometry g{};
+  g.W = ScreenWidth * k;
+  g.H = 240 * k;
+  g.X = (outW - g.W) / 2;
+  g.Y = (outH - g.H) / 2;
+  g.ScaleX = Clamp(g.W / ScreenWidth, 1, MaxPreScale);
+  g.ScaleY = Clamp(g.H / ScreenHeight, 1, MaxPreScale);
+  return g;
+}
+
 void WindowToPixel(const PictureGeometry& g, int wx, int wy, int* px, int* py) {
   int64_t x = (int64_t{wx} - g.X) * ScreenWidth;
   int64_t y = (int64_t{wy} - g.Y) * ScreenHeight;
@@ -85,6 +104,18 @@ void BuildPaletteTable(const uint8_t dac[256][3], uint32_t table[256]) {
 
 void ConvertFrame(const uint8_t* screen, const uint32_t table[256], uint32_t* frame) {
   for (int i = 0; i < ScreenWidth * ScreenHeight; ++i) frame[i] = table[screen[i]];
+}
+
+void DrawArrowRow(uint32_t* line, int row, int x, int y, uint32_t black, uint32_t white) {
+  int r = row - y;
+  if (r < 0 || r >= ArrowHeight) return;
+  for (int col = 0; col < ArrowWidth; ++col) {
+    int sx = x + col;
+    if (sx < 0 || sx >= ScreenWidth) continue;
+    char c = Arrow[r][col];
+    if (c == 'X') line[sx] = black;
+    else if (c == 'o') line[sx] = white;
+  }
 }
 
 void DrawArrow(uint32_t* frame, int x, int y) {
@@ -126,4 +157,93 @@ void PreScaleFrame(const uint32_t* frame, uint32_t* dst, int pitch, int kx, int 
     }
     for (int k = 1; k < ky; ++k) std::memcpy(out + static_cast<int64_t>(k) * pitch, out, rowBytes);
   }
+}
+
+namespace {
+
+// Where a nearest-neighbour stretch of n source pixels (the pre-scaled picture, k
+// pixels per Screen pixel) to `to` destination pixels starts each Screen pixel's run.
+void Runs(int screenPixels, int k, int to, int* start) {
+  const uint32_t from = static_cast<uint32_t>(screenPixels * k);
+  const uint32_t step = (from << 16) / static_cast<uint32_t>(to);
+  uint32_t pos = step / 2;
+  int next = 0;  // the next Screen pixel whose run has not started yet
+  for (int d = 0; d < to; ++d, pos += step) {
+    int s = static_cast<int>((pos >> 16) / static_cast<uint32_t>(k));
+    while (next <= s && next < screenPixels) start[next++] = d;
+  }
+  while (next <= screenPixels) start[next++] = to;
+}
+
+}  // namespace
+
+// The window's surface is read by the window system right after: long rows go out
+// with streaming stores, which skip reading the destination into the cache first.
+void StoreRow(uint32_t* dst, const uint32_t* src, int n) {
+#if defined(__SSE2__)
+  if (n >= 256) {
+    while ((reinterpret_cast<uintptr_t>(dst) & 15) != 0 && n > 0) {
+      *dst++ = *src++;
+      --n;
+    }
+    for (; n >= 4; n -= 4, dst += 4, src += 4)
+      _mm_stream_si128(reinterpret_cast<__m128i*>(dst), _mm_loadu_si128(reinterpret_cast<const __m128i*>(src)));
+  }
+#endif
+  std::memcpy(dst, src, static_cast<size_t>(n) * sizeof(uint32_t));
+}
+
+void FinishStores() {
+#if defined(__SSE2__)
+  _mm_sfence();
+#endif
+}
+
+void BuildStretchMap(const PictureGeometry& g, StretchMap* map) {
+  map->W = Clamp(g.W, 1, MaxStretch);
+  map->H = Clamp(g.H, 1, MaxStretch);
+  Runs(ScreenWidth, g.ScaleX, map->W, map->ColumnStart);
+  Runs(ScreenHeight, g.ScaleY, map->H, map->RowStart);
+}
+
+WindowRect StretchRect(const uint8_t* screen, const uint32_t table[256], const PictureGeometry& g,
+                       const StretchMap& map, int x0, int y0, int x1, int y1, bool arrowVisible, int arrowX,
+                       int arrowY, uint32_t black, uint32_t white, uint32_t* surface, int pitch) {
+  x0 = Clamp(x0, 0, ScreenWidth);
+  x1 = Clamp(x1, x0, ScreenWidth);
+  y0 = Clamp(y0, 0, ScreenHeight);
+  y1 = Clamp(y1, y0, ScreenHeight);
+  const int dx0 = map.ColumnStart[x0], dx1 = map.ColumnStart[x1];
+  uint32_t line[ScreenWidth];
+  static uint32_t wide[MaxStretch];  // one window row of the picture
+  for (int y = y0; y < y1; ++y) {
+    const int first = map.RowStart[y], end = map.RowStart[y + 1];
+    if (first == end) continue;
+    const uint8_t* src = screen + y * ScreenWidth;
+    for (int x = x0; x < x1; ++x) line[x] = table[src[x]];
+    if (arrowVisible) DrawArrowRow(line, y, arrowX, arrowY, black, white);
+    for (int x = x0; x < x1; ++x) {
+      const uint32_t v = line[x];
+      for (int d = map.ColumnStart[x], e = map.ColumnStart[x + 1]; d < e; ++d) wide[d] = v;
+    }
+    uint32_t* out = surface + static_cast<int64_t>(g.Y + first) * pitch + g.X;
+    for (int r = first; r < end; ++r) StoreRow(out + static_cast<int64_t>(r - first) * pitch + dx0, wide + dx0, dx1 - dx0);
+  }
+  FinishStores();
+  return WindowRect{g.X + dx0, g.Y + map.RowStart[y0], dx1 - dx0, map.RowStart[y1] - map.RowStart[y0]};
+}
+
+int ChangedRowBands(const uint8_t* screen, const uint8_t* shown, RowBand* bands, int maxBands) {
+  int n = 0;
+  for (int y = 0; y < ScreenHeight; ++y) {
+    if (std::memcmp(screen + y * ScreenWidth, shown + y * ScreenWidth, ScreenWidth) == 0) continue;
+    if (n > 0 && bands[n - 1].End == y) {
+      bands[n - 1].End = y + 1;
+    } else if (n < maxBands) {
+      bands[n++] = RowBand{y, y + 1};
+    } else {
+      bands[n - 1].End = y + 1;  // out of bands: the last one grows
+    }
+  }
+  return n;
 }

@@ -22,10 +22,11 @@ bool SdlStart() {
   KeyboardStart();
   MouseStart();
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-  // When the software renderer is in use, hand its pictures to the window system
-  // directly; through a GL texture they would go, on a machine without a GPU, through
-  // a software rasteriser with a thread per core at twice the cost.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // The window's surface (the direct path, SDL's software renderer) goes to the window
+  // system directly: through a GL texture it would go, on a machine without a GPU,
+  // through a software rasteriser with a thread per core at twice the cost. Override:
+  // the variable in the environment would beat a hint of normal priority.
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::snprintf(Failure, sizeof Failure, "%s", SDL_GetError());
     AdapterPresent = false;

@@ -1,18 +1,23 @@
 // The window and the picture: Screen through the palette, pre-scaled by whole numbers
-// with nearest neighbour, then stretched to 4:3 and centred with black bars.
+// with nearest neighbour, then stretched to 4:3 and centred with black bars. Without a
+// GPU the picture goes straight into the window's surface, and only what changed.
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/machine.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_platform.h"
+#include "platform/sdl/window_options.h"
 
 SDL_Window* Window;
 uint64_t PresentCount;
+PicturePath ChosenPicturePath;
+int64_t LastPresentPixels;
 
 namespace {
 
-SDL_Renderer* Renderer;
-bool SoftwareRenderer;
+SDL_Renderer* Renderer;  // none on the direct path
 SDL_Texture* Texture;
 int TextureW, TextureH;
 
@@ -84,19 +89,18 @@ bool EnsureTexture(int w, int h) {
   if (Texture != nullptr) SDL_DestroyTexture(Texture);
   Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
   if (Texture == nullptr) return false;
-  // Linear: the stretch from the pre-scaled texture only blends the seams. A software
-  // renderer stretches on the CPU, where nearest costs half as much and the whole
-  // pixels of the pre-scale keep it crisp all the same.
-  SDL_SetTextureScaleMode(Texture, SoftwareRenderer ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  // Smooth: the stretch from the pre-scaled texture blends only the seams between
+  // whole pixels. Crisp: nearest, as the direct path does.
+  SDL_SetTextureScaleMode(Texture, SdlOptions.Smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
   TextureW = w;
   TextureH = h;
   return true;
 }
 
-void Present() {
+void PresentThroughRenderer() {
   int outW = 0, outH = 0;
   SDL_GetRendererOutputSize(Renderer, &outW, &outH);
-  PictureGeometry g = FitPicture(outW, outH);
+  PictureGeometry g = FitPictureScaled(outW, outH, SdlOptions.Scale);
   SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
   if (VideoMode == BiosModeGraphics) {
     // Only the bars need black; the picture covers the rest.
@@ -131,9 +135,142 @@ void Present() {
   }
   SDL_RenderPresent(Renderer);
   ++PresentCount;
+  LastPresentPixels = int64_t{outW} * outH;
   ShownVideoGeneration = VideoGeneration;
   ShownPointerState = pointer;
   Stale = false;
+}
+
+// The direct path: the window's own surface, our conversion and stretch, and only the
+// rectangles that changed sent on.
+SDL_Surface* Surface;
+PictureGeometry SurfaceGeometry;
+StretchMap Stretch;
+uint32_t SurfacePalette[256];
+uint32_t SurfaceBlack, SurfaceWhite;
+constexpr int MaxBands = 24;
+constexpr int MaxRects = MaxBands + 2;
+
+uint32_t Map(const SDL_PixelFormat* format, uint8_t r, uint8_t g, uint8_t b) { return SDL_MapRGB(format, r, g, b); }
+
+// Takes the window's surface afresh (after a resize the old one is gone); false when
+// it has none we can draw 32-bit pixels into.
+bool TakeSurface() {
+  Surface = SDL_GetWindowSurface(Window);
+  if (Surface == nullptr || Surface->format->BytesPerPixel != 4) return false;
+  SurfaceGeometry = FitPictureScaled(Surface->w, Surface->h, SdlOptions.Scale);
+  BuildStretchMap(SurfaceGeometry, &Stretch);
+  SurfaceBlack = Map(Surface->format, 0, 0, 0);
+  SurfaceWhite = Map(Surface->format, 255, 255, 255);
+  return true;
+}
+
+void BuildSurfacePalette() {
+  for (int i = 0; i < 256; ++i) {
+    auto widen = [](uint8_t v) { return static_cast<uint8_t>((v & 63) << 2 | (v & 63) >> 4); };
+    SurfacePalette[i] = Map(Surface->format, widen(Dac[i][0]), widen(Dac[i][1]), widen(Dac[i][2]));
+  }
+}
+
+void FillBlack(const SDL_Rect& r) {
+  if (r.w > 0 && r.h > 0) SDL_FillRect(Surface, &r, SurfaceBlack);
+}
+
+void PresentDirect() {
+  bool full = Stale || ShownPaletteGeneration != VideoGeneration || Surface == nullptr;
+  if (full && !TakeSurface()) return;
+  const PictureGeometry& g = SurfaceGeometry;
+  const bool graphics = VideoMode == BiosModeGraphics;
+  ShownPointer pointer = PointerNow();
+  SDL_Rect rects[MaxRects];
+  int n = 0;
+  if (SDL_MUSTLOCK(Surface)) SDL_LockSurface(Surface);
+  uint32_t* pixels = static_cast<uint32_t*>(Surface->pixels);
+  const int pitch = Surface->pitch / 4;
+  auto stretch = [&](int x0, int y0, int x1, int y1) {
+    WindowRect w = StretchRect(Screen, SurfacePalette, g, Stretch, x0, y0, x1, y1, pointer.Visible, pointer.X,
+                               pointer.Y, SurfaceBlack, SurfaceWhite, pixels, pitch);
+    if (w.W > 0 && w.H > 0 && n < MaxRects) rects[n++] = SDL_Rect{w.X, w.Y, w.W, w.H};
+  };
+  if (full) {
+    if (graphics) {
+      BuildSurfacePalette();
+      FillBlack(SDL_Rect{0, 0, Surface->w, g.Y});
+      FillBlack(SDL_Rect{0, g.Y + g.H, Surface->w, Surface->h - g.Y - g.H});
+      FillBlack(SDL_Rect{0, g.Y, g.X, g.H});
+      FillBlack(SDL_Rect{g.X + g.W, g.Y, Surface->w - g.X - g.W, g.H});
+      stretch(0, 0, ScreenWidth, ScreenHeight);
+    } else {
+      FillBlack(SDL_Rect{0, 0, Surface->w, Surface->h});
+    }
+    n = 1;
+    rects[0] = SDL_Rect{0, 0, Surface->w, Surface->h};
+  } else if (graphics) {
+    RowBand bands[MaxBands];
+    int count = ChangedRowBands(Screen, ShownScreen, bands, MaxBands);
+    for (int i = 0; i < count; ++i) stretch(0, bands[i].Start, ScreenWidth, bands[i].End);
+    // The arrow where it was and where it is now.
+    const ShownPointer& was = ShownPointerState;
+    bool moved = was.Visible != pointer.Visible || was.X != pointer.X || was.Y != pointer.Y;
+    if (moved && was.Visible) stretch(was.X, was.Y, was.X + ArrowWidth, was.Y + ArrowHeight);
+    if (moved && pointer.Visible) stretch(pointer.X, pointer.Y, pointer.X + ArrowWidth, pointer.Y + ArrowHeight);
+  }
+  if (SDL_MUSTLOCK(Surface)) SDL_UnlockSurface(Surface);
+  if (graphics) std::memcpy(ShownScreen, Screen, sizeof ShownScreen);
+  LastPresentPixels = 0;
+  for (int i = 0; i < n; ++i) LastPresentPixels += int64_t{rects[i].w} * rects[i].h;
+  if (n > 0 && SDL_UpdateWindowSurfaceRects(Window, rects, n) != 0) {
+    Surface = nullptr;  // resized meanwhile: all again next time
+    Stale = true;
+  } else {
+    Stale = false;
+  }
+  if (n > 0) ++PresentCount;
+  ShownPaletteGeneration = VideoGeneration;
+  ShownVideoGeneration = VideoGeneration;
+  ShownPointerState = pointer;
+}
+
+void Present() {
+  if (Renderer != nullptr) PresentThroughRenderer();
+  else PresentDirect();
+}
+
+SDL_Renderer* CreateRenderer(PicturePath path) {
+  // No vsync: presenting must never hold up the program.
+  if (path == PicturePath::SoftwareRenderer) return SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
+  SDL_Renderer* r = SDL_CreateRenderer(Window, -1, 0);
+  if (r == nullptr) r = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
+  return r;
+}
+
+// The picture path for this machine, with its renderer where it has one.
+bool OpenPicturePath(char* reason, int reasonSize) {
+  PicturePath path = ChoosePicturePath(SDL_getenv("SDL_RENDER_DRIVER"), SDL_getenv("LIBGL_ALWAYS_SOFTWARE"),
+                                       HostMayHaveGpu(), SdlOptions.Smooth);
+  if (path == PicturePath::Accelerated) {
+    Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_ACCELERATED);
+    if (Renderer != nullptr) path = CheckAcceleratedRenderer(Renderer, SdlOptions.Smooth);
+    else path = SdlOptions.Smooth ? PicturePath::SoftwareRenderer : PicturePath::Direct;
+    if (path != PicturePath::Accelerated && Renderer != nullptr) {
+      SDL_DestroyRenderer(Renderer);
+      Renderer = nullptr;
+    }
+  }
+  if (path == PicturePath::Direct) {
+    if (TakeSurface()) {
+      ChosenPicturePath = path;
+      return true;
+    }
+    path = PicturePath::SoftwareRenderer;  // a surface of another depth: SDL converts
+  }
+  if (Renderer == nullptr) Renderer = CreateRenderer(path);
+  if (Renderer == nullptr) {
+    SDL_snprintf(reason, reasonSize, "%s", SDL_GetError());
+    return false;
+  }
+  ChosenPicturePath = path;
+  return true;
 }
 
 }  // namespace
@@ -141,24 +278,24 @@ void Present() {
 bool PresenterOpen(char* reason, int reasonSize) {
   int w, h;
   DefaultWindowSize(&w, &h);
-  Window = SDL_CreateWindow("Steinkette", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                            SDL_WINDOW_RESIZABLE);
+  if (SdlOptions.Width > 0 && SdlOptions.Height > 0) {
+    w = SdlOptions.Width < 320 ? 320 : SdlOptions.Width;
+    h = SdlOptions.Height < 240 ? 240 : SdlOptions.Height;
+  }
+  int x = SdlOptions.X == INT_MIN ? SDL_WINDOWPOS_CENTERED : SdlOptions.X;
+  int y = SdlOptions.Y == INT_MIN ? SDL_WINDOWPOS_CENTERED : SdlOptions.Y;
+  Uint32 flags = SDL_WINDOW_RESIZABLE | (SdlOptions.Fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  Window = SDL_CreateWindow("Steinkette", x, y, w, h, flags);
   if (Window == nullptr) {
     SDL_snprintf(reason, reasonSize, "%s", SDL_GetError());
     return false;
   }
   SDL_SetWindowMinimumSize(Window, 320, 240);
-  // No vsync: presenting must never hold up the program.
-  Renderer = SDL_CreateRenderer(Window, -1, 0);
-  if (Renderer == nullptr) Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
-  if (Renderer == nullptr) {
-    SDL_snprintf(reason, reasonSize, "%s", SDL_GetError());
+  if (!OpenPicturePath(reason, reasonSize)) {
     SDL_DestroyWindow(Window);
     Window = nullptr;
     return false;
   }
-  SDL_RendererInfo info;
-  SoftwareRenderer = SDL_GetRendererInfo(Renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   SDL_ShowCursor(SDL_DISABLE);
   ReadRefreshRate();
   Stale = true;
@@ -168,12 +305,28 @@ bool PresenterOpen(char* reason, int reasonSize) {
   return true;
 }
 
+bool PresenterReopenPicture(char* reason, int reasonSize) {
+  if (Window == nullptr) return false;
+  if (Texture != nullptr) SDL_DestroyTexture(Texture);
+  if (Renderer != nullptr) SDL_DestroyRenderer(Renderer);
+  Texture = nullptr;
+  Renderer = nullptr;
+  Surface = nullptr;
+  TextureW = TextureH = 0;
+  if (!OpenPicturePath(reason, reasonSize)) return false;
+  ShownPaletteGeneration = ~0u;  // each path keeps its own table
+  Stale = true;
+  Present();
+  return true;
+}
+
 void PresenterClose() {
   if (Texture != nullptr) SDL_DestroyTexture(Texture);
   if (Renderer != nullptr) SDL_DestroyRenderer(Renderer);
   if (Window != nullptr) SDL_DestroyWindow(Window);
   Texture = nullptr;
   Renderer = nullptr;
+  Surface = nullptr;
   Window = nullptr;
   TextureW = TextureH = 0;
 }
@@ -194,10 +347,15 @@ int64_t PresentIfDue(int64_t nowNs) {
 
 int64_t PresentIntervalNs() { return RefreshNs; }
 
+void PresentNow() {
+  if (Window != nullptr && PictureChanged()) Present();
+}
+
 bool PictureOutOfDate() { return Window != nullptr && PictureChanged(); }
 
 void PresentSoon() {
   Stale = true;
+  Surface = nullptr;  // a resized window has a new surface
   ReadRefreshRate();
 }
 
@@ -205,13 +363,14 @@ void ToggleFullScreen() {
   if (Window == nullptr) return;
   bool full = (SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
   SDL_SetWindowFullscreen(Window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  Surface = nullptr;
   Stale = true;
 }
 
 PictureGeometry CurrentGeometry() {
   int w = 1, h = 1;
   if (Window != nullptr) SDL_GetWindowSize(Window, &w, &h);
-  return FitPicture(w, h);
+  return FitPictureScaled(w, h, SdlOptions.Scale);
 }
 
 void HostVideoModeChanged() {

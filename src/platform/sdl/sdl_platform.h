@@ -35,19 +35,41 @@ void DispatchEvent(const SDL_Event& event);
 void CheckQuit();  // the host asked to end: store the table and leave
 extern bool QuitRequested;
 
+// Which way the picture reaches the window (renderer_choice.cpp, gpu_posix.cpp).
+enum class PicturePath {
+  Direct,            // our own conversion and stretch into the window's surface
+  SoftwareRenderer,  // SDL's software renderer (smooth stretch without a GPU)
+  Accelerated,       // SDL's accelerated renderer on a real GPU
+  Renderer,          // the renderer the user named in SDL_RENDER_DRIVER
+};
+bool IsSoftwareGl(const char* glRenderer);  // llvmpipe, softpipe, swrast
+// Before the window: from SDL_RENDER_DRIVER, LIBGL_ALWAYS_SOFTWARE and the host.
+PicturePath ChoosePicturePath(const char* renderDriver, const char* glAlwaysSoftware, bool mayHaveGpu,
+                              bool smooth);
+// After creating the accelerated renderer: Accelerated, or the path to take instead
+// when it turns out to draw in software.
+PicturePath CheckAcceleratedRenderer(SDL_Renderer* renderer, bool smooth);
+bool HostMayHaveGpu();
+
 // The window and the picture (present.cpp).
 bool PresenterOpen(char* reason, int reasonSize);
 void PresenterClose();
+// Chooses the picture path again for the open window (the environment or the
+// player's options changed); false, with the reason, when there is none.
+bool PresenterReopenPicture(char* reason, int reasonSize);
 // At most once per refresh, only on change. Returns 0, or the time from which a
 // change may be presented when this call was too early to look.
 int64_t PresentIfDue(int64_t nowNs);
 int64_t PresentIntervalNs();  // the display's refresh period
+void PresentNow();  // whatever changed, at once (for measuring one present)
 bool PictureOutOfDate();  // the window does not show the machine's picture
 void PresentSoon();                // the window needs a fresh picture (exposed, resized)
 void ToggleFullScreen();
 PictureGeometry CurrentGeometry();  // in window coordinates
 extern SDL_Window* Window;
 extern uint64_t PresentCount;  // pictures handed to the display so far
+extern PicturePath ChosenPicturePath;
+extern int64_t LastPresentPixels;  // window pixels the last present sent
 
 // The mouse (mouse.cpp).
 void HandleMouseMotion(int wx, int wy);
