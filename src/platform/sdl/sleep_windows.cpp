@@ -61,3 +61,23 @@ void HostSleepUntil(int64_t deadlineNs) {
   // Whole milliseconds, rounded up: the sleep never ends early on its own.
   Sleep(static_cast<DWORD>((left + 999999) / 1000000));
 }
+
+// SDL's own wait on Windows sets a message timer, which never fires before 10 ms and
+// then only on the system tick: a 1 ms wait would last 10 to 30. Wait for a message or
+// the high-resolution timer instead, whichever comes first.
+int HostWaitEvent(SDL_Event* event, int timeoutMs) {
+  int64_t deadline = RealNowNs() + int64_t{timeoutMs} * 1000000;
+  for (;;) {
+    if (SDL_PollEvent(event)) return 1;
+    int64_t left = deadline - RealNowNs();
+    if (left <= 0) return 0;
+    LARGE_INTEGER due;
+    due.QuadPart = -((left + 99) / 100);
+    if (Timer != nullptr && SetWaitableTimer(Timer, &due, 0, nullptr, nullptr, FALSE)) {
+      MsgWaitForMultipleObjectsEx(1, &Timer, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    } else {
+      DWORD ms = static_cast<DWORD>((left + 999999) / 1000000);
+      MsgWaitForMultipleObjectsEx(0, nullptr, ms, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    }
+  }
+}
