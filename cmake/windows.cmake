@@ -28,7 +28,7 @@ set(CMAKE_CROSSCOMPILING_EMULATOR ${STEINKETTE_WINE_DIR}/wine-run)
 # Settings of targets made after this file, and the launchers of the end-to-end tests.
 function(steinkette_windows_targets)
   if(TARGET steinkette-sdl-platform)
-    target_link_libraries(steinkette-sdl-platform PUBLIC winmm)  # timeBeginPeriod
+    target_link_libraries(steinkette-sdl-platform PUBLIC winmm shell32 ole32 uuid)
   endif()
   # Its own main(), not SDL's WinMain wrapper.
   if(TARGET steinkette-probe)
@@ -50,6 +50,24 @@ function(steinkette_windows_targets)
           WORLD_READ WORLD_EXECUTE)
     endif()
   endforeach()
+  # The player's zip: Steinkette/steinkette.exe, stripped, its data files in data/
+  # beside it, and the short German and English read-me.
+  if(TARGET steinkette AND TARGET data)
+    set(stage ${CMAKE_BINARY_DIR}/zip/Steinkette)
+    set(zip ${CMAKE_BINARY_DIR}/steinkette-windows.zip)
+    add_custom_command(OUTPUT ${zip}
+      COMMAND ${CMAKE_COMMAND} -E rm -rf ${CMAKE_BINARY_DIR}/zip
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}/data
+      COMMAND ${CMAKE_STRIP} -o ${stage}/steinkette.exe $<TARGET_FILE:steinkette>
+      COMMAND ${CMAKE_COMMAND} -E copy_directory ${STEINKETTE_DATA_DIR} ${stage}/data
+      COMMAND ${CMAKE_COMMAND} -E rm -f ${stage}/data/.stamp
+      COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/packaging/windows/LIESMICH.txt ${stage}
+      COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_BINARY_DIR}/zip
+        ${CMAKE_COMMAND} -E tar cf ${zip} --format=zip Steinkette
+      DEPENDS steinkette data ${STEINKETTE_DATA_DIR}/.stamp ${CMAKE_SOURCE_DIR}/packaging/windows/LIESMICH.txt
+      COMMENT "Packing ${zip}")
+    add_custom_target(windows-zip ALL DEPENDS ${zip})
+  endif()
   # The same session as on Linux, byte for byte, given a Linux build to compare with.
   set(STEINKETTE_NATIVE_BUILD "" CACHE PATH "A Linux build of this tree, for the comparison")
   if(STEINKETTE_NATIVE_BUILD AND TARGET steinkette-headless)
