@@ -30,6 +30,10 @@ function(steinkette_windows_targets)
   if(TARGET steinkette-sdl-platform)
     target_link_libraries(steinkette-sdl-platform PUBLIC winmm shell32 ole32 uuid)
   endif()
+  # The game is a window program: no console window opens beside it.
+  if(TARGET steinkette)
+    set_property(TARGET steinkette PROPERTY WIN32_EXECUTABLE ON)
+  endif()
   # Its own main(), not SDL's WinMain wrapper.
   if(TARGET steinkette-probe)
     target_compile_definitions(steinkette-probe PRIVATE SDL_MAIN_HANDLED)
