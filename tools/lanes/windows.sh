@@ -4,7 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
-jobs=$(nproc)
+jobs=${STEINKETTE_JOBS:-$(nproc)}
+export STEINKETTE_JOBS=$jobs
 build=$root/build-windows
 
 echo "== Windows libraries"
@@ -24,18 +25,25 @@ cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
   -DSTEINKETTE_BENCH=OFF -DSTEINKETTE_NATIVE_BUILD="$native" >/dev/null
 cmake --build "$build" -j"$jobs"
 
-# One wine server for the whole lane, and an X server for the windows.
+# An X server for the windows, and one wine server for the whole lane.
 export WINEPREFIX=$build/wine/prefix WINEDEBUG=-all
-xvfb_pid=
+display_file=$build/xvfb.display
+rm -f "$display_file"
+Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp -noreset 9>"$display_file" 2>/dev/null &
+xvfb_pid=$!
 cleanup() {
   wineserver -k 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  kill "$xvfb_pid" 2>/dev/null || true
 }
 trap cleanup EXIT
-exec 8< <(Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp -noreset 9>&1 2>/dev/null & echo "pid $!")
-read -r _ xvfb_pid <&8
-read -r display <&8
-export DISPLAY=:$display
+for _ in $(seq 100); do
+  [ -s "$display_file" ] && break
+  sleep 0.1
+done
+[ -s "$display_file" ] || { echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=:$(head -1 "$display_file")
+# The build's wine server (it ran the data builder) ends on its own first.
+wineserver -w
 wineserver -p
 
 echo "== Windows figures"
