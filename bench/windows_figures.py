@@ -43,9 +43,15 @@ def within(value, low, high):
 
 
 def run(build, program, *args, env):
+    """The program's run; a run that hangs in wine's start-up is tried once more."""
     wine = os.path.join(build, "wine", "wine-run")
-    return subprocess.run([wine, os.path.join(build, program), *args], env=env, capture_output=True,
-                          text=True, timeout=120)
+    for attempt in range(2):
+        try:
+            return subprocess.run([wine, os.path.join(build, program), *args], env=env,
+                                  capture_output=True, text=True, timeout=60)
+        except subprocess.TimeoutExpired:
+            print(f"({program} {' '.join(args)}: no result within 60 s, attempt {attempt + 1})")
+    return subprocess.CompletedProcess([program], 1, "", "")
 
 
 def delay_row(x, build, count, low, high):

@@ -42,9 +42,11 @@ for _ in $(seq 100); do
 done
 [ -s "$display_file" ] || { echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY=:$(head -1 "$display_file")
-# The build's wine server (it ran the data builder) ends on its own first.
-wineserver -w
+# The build's wine server (it ran the data builder, without a display) goes first.
+wineserver -k 2>/dev/null || true
 wineserver -p
+# Wine's desktop comes up with the first window; let that be on this display, once.
+timeout 60 "$build/wine/wine-run" "$build/steinkette-probe.exe" delay 1 1 >/dev/null 2>&1 || true
 
 echo "== Windows figures"
 python3 bench/windows_figures.py "$build"
