@@ -10,7 +10,7 @@ STEINKETTE_PACKAGES=(
 STEINKETTE_TEST_PACKAGES=(
   git googletest libgtest-dev libbenchmark-dev
   clang libclang-rt-dev
-  xvfb xdotool xauth x11-xkb-utils imagemagick
+  xvfb xdotool xauth x11-xkb-utils x11-utils imagemagick openbox
 )
 
 # Measuring the window against its peer (bench/measure_sdl.py); neither ./play nor

@@ -1,5 +1,6 @@
 #include "paint.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -15,6 +16,11 @@
 namespace {
 
 const PaletteDesign* Current = nullptr;
+PaintLog* Log = nullptr;
+
+void RecordText(int x, int y, uint8_t colour) {
+  if (Log != nullptr && x >= 0 && x < ScreenWidth && y >= 0 && y < ScreenHeight) Log->TextPixels[{x, y}] = colour;
+}
 std::array<ColourRange, 256> RampOf;  // the ramp every index sits in
 
 const ColourRange& Range(std::string_view ramp) {
@@ -115,10 +121,48 @@ void ShiftBox(int x1, int y1, int x2, int y2, int steps) {
     for (int x = x1; x <= x2; ++x) Shift(x, y, steps);
 }
 
+PaintLog* RecordPainting(PaintLog* log) {
+  PaintLog* previous = Log;
+  Log = log;
+  return previous;
+}
+
+void RecordFrame(int x1, int y1, int x2, int y2, int width) {
+  if (Log != nullptr) Log->Frames.push_back({x1, y1, x2, y2, width});
+}
+
+void Key(int x1, int y1, int x2, int y2, KeyArrow arrow) {
+  for (int y = y1 + 1; y < y2; ++y)
+    for (int x = x1 + 1; x < x2; ++x) Put(x, y, RampDither("red", 6.8 - 1.6 * (y - y1 - 1) / std::max(1, y2 - y1 - 2), x, y));
+  Bevel(x1, y1, x2, y2, Ink("red.10"), Ink("red.2"));
+  Put(x1, y2, Ink("red.5"));  // the corner a bevel leaves between its light and dark edges
+  // The arrow in the middle of the face, with a dark edge on its lower right: pointing
+  // down, rows of 7, 5, 3 and 1 pixels; pointing right, columns of 5, 5, 3, 3 and 1.
+  int cx = (x1 + x2) / 2, cy = (y1 + y2) / 2;
+  if (arrow == KeyArrow::Down) {
+    for (int i = 0; i < 4; ++i) {
+      int y = cy - 2 + i, half = 3 - i;
+      for (int x = cx - half; x <= cx + half; ++x) Put(x, y, Ink("ivory.7"));
+      Put(cx + half + 1, y, Ink("red.1"));
+    }
+  } else {
+    for (int i = 0; i < 5; ++i) {
+      int x = cx - 2 + i, half = 2 - i / 2;
+      for (int y = cy - half; y <= cy + half; ++y) Put(x, y, Ink("ivory.7"));
+      if (half < 2) Put(x, cy + half + 1, Ink("red.1"));
+    }
+  }
+}
+
 void TextCell(int column, int row, std::string_view cp437, uint8_t colour) {
+  static uint8_t before[ScreenBytes];
+  if (Log != nullptr) std::memcpy(before, Screen, sizeof before);
   TextColour = colour;
   SetTextCursor(static_cast<int16_t>(column), static_cast<int16_t>(row));
   WriteText(cp437);
+  if (Log != nullptr)
+    for (int i = 0; i < ScreenBytes; ++i)
+      if (Screen[i] != before[i]) RecordText(i % ScreenWidth, i / ScreenWidth, Screen[i]);
 }
 
 void TextAt(int x, int y, std::string_view cp437, uint8_t colour) {
@@ -127,13 +171,19 @@ void TextAt(int x, int y, std::string_view cp437, uint8_t colour) {
   static uint8_t saved[ScreenBytes];
   std::memcpy(saved, Screen, sizeof saved);
   std::memset(Screen, 0, ScreenWidth * 8);
+  PaintLog* log = Log;
+  Log = nullptr;
   TextCell(0, 0, cp437.substr(0, 40), colour);
+  Log = log;
   static uint8_t glyphs[ScreenWidth * 8];
   std::memcpy(glyphs, Screen, sizeof glyphs);
   std::memcpy(Screen, saved, sizeof saved);
   for (int gy = 0; gy < 8; ++gy)
     for (int gx = 0; gx < ScreenWidth; ++gx)
-      if (uint8_t c = glyphs[ScreenWidth * gy + gx]) Put(x + gx, y + gy, c);
+      if (uint8_t c = glyphs[ScreenWidth * gy + gx]) {
+        Put(x + gx, y + gy, c);
+        RecordText(x + gx, y + gy, c);
+      }
 }
 
 int TextWidth(std::string_view cp437) { return 8 * static_cast<int>(cp437.size()); }
@@ -212,14 +262,20 @@ int BigText(int x, int y, std::string_view cp437, int scale, int advance, std::s
     for (int mx = 0; mx < W; ++mx)
       if (in(mx, my))
         for (int d = 1; d <= shadow; ++d)
-          if (!in(mx + d, my + d)) Put(x + mx + d, y + my + d, Ink("ink.0"));
+          if (!in(mx + d, my + d)) {
+            Put(x + mx + d, y + my + d, Ink("ink.0"));
+            RecordText(x + mx + d, y + my + d, Ink("ink.0"));
+          }
   for (int my = -1; my <= H; ++my)
     for (int mx = -1; mx <= W; ++mx) {
       if (in(mx, my)) continue;
       bool near = false;
       for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx) near = near || in(mx + dx, my + dy);
-      if (near) Put(x + mx, y + my, Ink("ink.0"));
+      if (near) {
+        Put(x + mx, y + my, Ink("ink.0"));
+        RecordText(x + mx, y + my, Ink("ink.0"));
+      }
     }
   // Glyph rows used: the body is 7 of the 8 rows.
   int bodyHeight = 7 * scale;
@@ -231,6 +287,7 @@ int BigText(int x, int y, std::string_view cp437, int scale, int advance, std::s
       if (!in(mx - 1, my) || !in(mx, my - 1)) v += 3.0;
       else if (!in(mx + 1, my) || !in(mx, my + 1)) v -= 3.0;
       Put(x + mx, y + my, RampDither(ramp, v, x + mx, y + my));
+      RecordText(x + mx, y + my, RampDither(ramp, v, x + mx, y + my));
     }
   (void)height;
   return width;

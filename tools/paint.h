@@ -3,7 +3,10 @@
 // operations where it has them (text, sprites, boxes), plus the few things a painter
 // needs beyond them: ramps with ordered dithering, noise, bevels, scaled glyphs.
 #include <cstdint>
+#include <map>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "palette_design.h"
 
@@ -31,6 +34,25 @@ void Bevel(int x1, int y1, int x2, int y2, uint8_t light, uint8_t dark);
 // Darken (steps < 0) or lighten what is already painted, within its own ramp.
 void Shift(int x, int y, int steps);
 void ShiftBox(int x1, int y1, int x2, int y2, int steps);
+
+// A key of the strips: a raised red plate that fills x1..x2, y1..y2 exactly, its lit and
+// shaded edges included, with a small light arrow on it. Nothing of it lies outside
+// that box, so the box can be the key's hot spot.
+enum class KeyArrow { Down, Right };
+void Key(int x1, int y1, int x2, int y2, KeyArrow arrow);
+
+// What a painting put where, so that its layout can be checked: the colour every text
+// left on each pixel it wrote (big letters with their outline and shadow included), and
+// every framed area as its interior and the width of the frame round it.
+struct PaintedFrame {
+  int X1, Y1, X2, Y2, Width;
+};
+struct PaintLog {
+  std::map<std::pair<int, int>, uint8_t> TextPixels;  // (x, y) -> colour
+  std::vector<PaintedFrame> Frames;
+};
+PaintLog* RecordPainting(PaintLog* log);  // nullptr stops recording; returns the previous log
+void RecordFrame(int x1, int y1, int x2, int y2, int width);
 
 // Text in the game's font at a text cell (the system's WriteText) or at any pixel.
 void TextCell(int column, int row, std::string_view cp437, uint8_t colour);

@@ -36,13 +36,16 @@ void SunkenFrame(int x1, int y1, int x2, int y2) {
   Bevel(x1 - 1, y1 - 1, x2 + 1, y2 + 1, Ink("ink.1"), Ink("oak.7"));
 }
 
-// A raised button with its face x1..x2, y1..y2 in the given ramp.
-void RaisedButton(int x1, int y1, int x2, int y2, std::string_view ramp, double face) {
-  for (int y = y1; y <= y2; ++y)
-    for (int x = x1; x <= x2; ++x)
-      Put(x, y, RampDither(ramp, face + 1.2 * (y2 - y) / (y2 - y1 + 1.0), x, y));
-  Bevel(x1 - 1, y1 - 1, x2 + 1, y2 + 1, RampStep(ramp, static_cast<int>(face) + 4), RampStep(ramp, static_cast<int>(face) - 2));
-  Bevel(x1 - 2, y1 - 2, x2 + 2, y2 + 2, Ink("ink.0"), Ink("ink.0"));
+// The bed a key sits in: the recess's walls on the left, the right and below, and the
+// oak left open above, so that the pointer resting over the key is seen on the bare oak.
+void KeyBed(int x1, int y1, int x2, int y2) {
+  SunkenFrame(x1, y1, x2, y2);
+  for (int x = x1 - 2; x <= x2 + 2; ++x)
+    for (int y = y1 - 2; y < y1; ++y) Put(x, y, RampDither("oak", OakAt(x, y), x, y));
+  Put(x1 - 2, y1 - 1, Ink("oak.2"));
+  Put(x1 - 1, y1 - 1, Ink("ink.1"));
+  Put(x2 + 1, y1 - 1, Ink("oak.7"));
+  Put(x2 + 2, y1 - 1, Ink("oak.9"));
 }
 
 void Rivet(int x, int y) {
@@ -142,10 +145,10 @@ void PaintMenuStrip() {
   Put(98, 171, label);
   Put(98, 174, label);
   Put(98, 175, label);
-  // The start field x 80..111, y 185..191.
-  RaisedButton(80, 184, 111, 192, "red", 3.0);
-  TextCell(10, 23, "LOS!", Ink("22"));
-  TextAt(24, 184, "Start", label);
+  // The start key fills its hot spot, x 81..111, y 185..191.
+  KeyBed(81, 185, 111, 191);
+  Key(81, 185, 111, 191, KeyArrow::Right);
+  TextAt(24, 185, "Start", label);
   // The right mouse button cycles the game mode.
   PaintMouseIcon(177, 163);
   TextAt(152, 184, "Spielart", Ink("65"));
@@ -157,12 +160,13 @@ void PaintMenuStrip() {
 void PaintGameStrip() {
   PaintStripPanel();
   const uint8_t label = Ink("21");
-  // Draw/pass button x 80..127, y 153..159.
-  RaisedButton(80, 152, 127, 160, "red", 3.0);
-  TextCell(10, 19, "ZIEHEN", Ink("22"));
+  // The draw/pass key fills its hot spot, x 81..127, y 153..159; the pointer rests two
+  // rows above it at the start of every turn, on the bare oak.
+  KeyBed(81, 153, 127, 159);
+  Key(81, 153, 127, 159, KeyArrow::Down);
+  TextAt(24, 153, "ZIEHEN", label);
   TextAt(136, 146, "1x ziehen", Ink("5"));
   TextAt(136, 156, "2x passen", Ink("5"));
-  TextAt(16, 152, "Stein", label);
   // The tray with the eight hand slots at (22k, 170), each covering 22k+1..22k+20.
   for (int x = 21; x <= 198; ++x)
     for (int y = 168; y <= 193; ++y) Put(x, y, RampDither("oak", 2.2 + 0.4 * ValueNoise(x * 0.3, y * 0.3, 31), x, y));

@@ -1,5 +1,6 @@
 // The six instruction pages: the rules in German on solid panels. Colour 0 is left
 // around the panels: the slideshow tiles the ground of the special fields into it.
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,13 +20,14 @@ void PagePanel(int x1, int y1, int x2, int y2) {
   Bevel(x1 - 1, y1 - 1, x2 + 1, y2 + 1, Ink("brass.6"), Ink("brass.1"));
   Bevel(x1 - 2, y1 - 2, x2 + 2, y2 + 2, Ink("brass.3"), Ink("brass.0"));
   Bevel(x1 - 3, y1 - 3, x2 + 3, y2 + 3, Ink("ink.0"), Ink("ink.0"));
+  RecordFrame(x1, y1, x2, y2, 3);
 }
 
 // The page's heading in big letters on its own panel, from the left; the page number
 // keeps the top right corner.
 void Heading(std::string_view text) {
   int width = BigTextWidth(text, 2, 7);
-  PagePanel(12, 6, 12 + width + 15, 21);
+  PagePanel(12, 4, 12 + width + 15, 23);
   BigText(20, 7, text, 2, 7, "logo", 14.0, 4.0, 1);
 }
 
@@ -49,11 +51,11 @@ int Lines(int x, int y, const std::vector<std::string_view>& lines) {
 
 // The page number in a small badge at the top right: "n/6", the slash drawn by hand.
 void PageNumber(int page) {
-  PagePanel(279, 6, 306, 21);
-  TextAt(281, 10, std::to_string(page), Ink("69"));
-  TextAt(297, 10, "6", Ink("69"));
-  Line(294, 10, 290, 16, Ink("69"));
-  Line(295, 11, 291, 17, Ink("68"));
+  PagePanel(279, 4, 306, 23);
+  TextAt(281, 11, std::to_string(page), Ink("69"));
+  TextAt(297, 11, "6", Ink("69"));
+  Line(294, 11, 290, 17, Ink("69"));
+  Line(295, 12, 291, 18, Ink("68"));
 }
 
 // A small arrow head pointing left (dir -1) or right (dir 1) at (x, y), its tip there.
@@ -118,14 +120,32 @@ void PageLaying() {
                                {{2, 5}, false, "beides gleich"},
                                {{3, 6}, false, "nichts gleich"}};
   for (int i = 0; i < 4; ++i) {
-    int y = 77 + 23 * i;
+    int y = 74 + 22 * i;
     TileAt(31, y, end.Base, end.Symbol);
     TileAt(51, y, examples[i].New.Base, examples[i].New.Symbol);
     Verdict(84, y + 7, examples[i].Good, examples[i].Why);
   }
-  Lines(16, 172, {"Nur oben, unten, links, rechts z\x84" "hlt;",
-                  "ber\x81" "hrt er zwei Steine: falsch."});
+  Lines(16, 164, {"Schr\x84" "g daneben z\x84" "hlt nicht; ber\x81" "hrt",
+                  "er zwei Steine, ist es falsch. Leere",
+                  "Felder und Sonderfelder st\x94" "ren nie."});
   PageNumber(2);
+}
+
+// A piece of the game's strip as the player sees it under the board, in a dark frame:
+// the source rows y1..y2 and columns x1..x2 of the strip, with its top left at (x, y).
+void StripExcerpt(int x, int y, int x1, int y1, int x2, int y2) {
+  static uint8_t page[ScreenBytes], strip[ScreenBytes];
+  std::memcpy(page, Screen, sizeof page);
+  PaintLog* log = RecordPainting(nullptr);  // the strip's own labels are part of the picture
+  PaintGameStrip();
+  RecordPainting(log);
+  std::memcpy(strip, Screen, sizeof strip);
+  std::memcpy(Screen, page, sizeof page);
+  for (int sy = y1; sy <= y2; ++sy)
+    for (int sx = x1; sx <= x2; ++sx) Put(x + sx - x1, y + sy - y1, strip[ScreenWidth * sy + sx]);
+  int w = x2 - x1, h = y2 - y1;
+  Bevel(x - 1, y - 1, x + w + 1, y + h + 1, Ink("ink.0"), Ink("ink.0"));
+  RecordFrame(x, y, x + w, y + h, 1);
 }
 
 void PageJoker() {
@@ -136,29 +156,15 @@ void PageJoker() {
   Lines(16, 60, {"So legst du: klicke einen Stein in",
                  "deiner Hand an, er blinkt. Dann das",
                  "Feld auf dem Brett. Passt er dort",
-                 "nicht, geschieht nichts.",
-                 "",
-                 "*ZIEHEN, die Taste unter dem Brett:",
-                 ">1x dr\x81" "cken: einen Stein ziehen",
-                 ">2x dr\x81" "cken: passen",
-                 "Nach dem Passen ist der andere dran.",
-                 "Nur ein Stein pro Zug; wer 8 Steine",
-                 "hat, passt schon beim ersten Druck."});
-  // The hand and the button as they are under the board.
-  for (int k = 0; k < 5; ++k) {
-    int x = 31 + 22 * k;
-    Bevel(x, 172, x + 21, 193, Ink("ink.0"), Ink("navylight.2"));
-    Box(x + 1, 173, x + 20, 192, Ink("navy.1"));
-  }
-  const Stone hand[5] = {{1, 3}, {3, 6}, {5, 8}, {2, 2}, {4, 7}};
-  for (int k = 0; k < 5; ++k) TileAt(31 + 22 * k, 172, hand[k].Base, hand[k].Symbol);
-  Bevel(74, 171, 97, 194, Ink("yellow"), Ink("yellow"));
-  for (int y = 179; y <= 187; ++y)
-    for (int x = 160; x <= 207; ++x) Put(x, y, RampDither("red", 3.0 + 1.2 * (187 - y) / 9.0, x, y));
-  Bevel(159, 178, 208, 188, Ink("red.7"), Ink("red.1"));
-  Bevel(158, 177, 209, 189, Ink("ink.0"), Ink("ink.0"));
-  TextAt(160, 180, "ZIEHEN", Ink("22"));
-  TextAt(216, 180, "1x 2x", Ink("36"));
+                 "nicht, geschieht nichts."});
+  Lines(16, 104, {"*Der Knopf bei ZIEHEN, \x81" "ber der Hand:",
+                  ">1x dr\x81" "cken: einen Stein ziehen",
+                  ">2x dr\x81" "cken: passen",
+                  "Nach dem Passen ist der andere dran.",
+                  "Pro Zug nur einmal ziehen; wer 8",
+                  "Steine hat, passt beim ersten Druck."});
+  // The label, the key and its hints exactly as the strip has them.
+  StripExcerpt(62, 170, 16, 143, 211, 163);
   PageNumber(3);
 }
 
@@ -167,24 +173,30 @@ void PageSpecialFields() {
   PagePanel(12, 31, 307, 196);
   struct Field {
     int Kind;
-    std::string_view Name, Effect;
+    std::string_view Name, Effect, More;
   };
-  const Field fields[5] = {{1, "Bonus", "100 Punkte extra"},
-                           {2, "Mauer", "kein Stein darf hin"},
-                           {3, "Joker", "ein Joker in die Hand"},
-                           {4, "Null", "deine Punkte auf 0"},
-                           {5, "Tausch", "die Namen werden getauscht"}};
+  const Field fields[5] = {{1, "Bonus", "100 Punkte extra", ""},
+                           {2, "Mauer", "hier darf kein Stein hin", ""},
+                           {3, "Joker", "ein Joker in die Hand,", "au\xE1" "er du hattest 8 Steine"},
+                           {4, "Null", "deine Punkte werden 0", ""},
+                           {5, "Tausch", "die Namen tauschen Platz,", "die Punkte bleiben stehen"}};
   for (int i = 0; i < 5; ++i) {
-    int y = 34 + 21 * i;
+    int y = 32 + 20 * i;
     SpecialFieldAt(15, y, fields[i].Kind);
     TextAt(44, y + 7, fields[i].Name, Ink("21"));
-    TextAt(100, y + 7, fields[i].Effect, Ink("5"));
+    if (fields[i].More.empty()) {
+      TextAt(100, y + 7, fields[i].Effect, Ink("5"));
+    } else {
+      TextAt(100, y + 2, fields[i].Effect, Ink("5"));
+      TextAt(100, y + 11, fields[i].More, Ink("5"));
+    }
   }
-  Lines(16, 142, {"Wer einen Stein darauf legt, bekommt",
-                  "die Wirkung; das Feld ist dann weg.",
-                  "Als Nachbarn st\x94" "ren sie nie. Wer",
-                  "schon 8 Steine hatte, kriegt keinen",
-                  "Joker. Jede Runde bringt neue dazu."});
+  Lines(16, 135, {"So hat jeder Name die Punkte des",
+                  "anderen, bis in die Bestenliste, und",
+                  "die Namensfelder bleiben getauscht."});
+  Lines(16, 167, {"Wer darauf legt, erh\x84" "lt die Wirkung;",
+                  "danach ist das Feld weg. Jede Runde",
+                  "bringt neue dazu."});
   PageNumber(4);
 }
 
@@ -194,45 +206,38 @@ void PageScoring() {
   Lines(16, 36, {"*Jeder gelegte Stein        10 Punkte",
                  "*Letzter Stein der Hand    +50 Punkte",
                  "*Bonusfeld                +100 Punkte",
-                 "*Nullfeld           die Punkte auf 0",
-                 "",
-                 "Die Runde endet, sobald einer keinen",
-                 "Stein mehr hat - oder mit Esc.",
-                 "Jede Runde beginnt neu: ein leeres",
-                 "Brett, ein Startstein, 8 neue Steine",
-                 "f\x81" "r jeden, und Spieler 1 f\x84" "ngt an.",
-                 "",
-                 "*Ein Spiel hat 5 Runden."});
-  Lines(16, 164, {"Die vier Besten", "kommen in die", "Bestenliste:"});
-  // The high-score list as the title screen shows it.
-  PagePanel(180, 160, 260, 192);
-  Box(180, 160, 260, 192, Ink("114"));
-  const char* names[4] = {"SABINE", "KLAUS", "MONIKA", "UWE"};
-  for (int i = 0; i < 4; ++i) {
-    TextAt(180, 160 + 8 * i, std::to_string(i + 1) + ".", Ink("21"));
-    TextAt(196, 160 + 8 * i, names[i], Ink("5"));
-  }
+                 "*Nullfeld           die Punkte auf 0"});
+  Lines(16, 80, {"Die Runde endet, sobald einer keinen",
+                 "Stein mehr hat - oder mit Esc."});
+  Lines(16, 104, {"Jede Runde: neuer Startstein, 8 neue",
+                  "Steine f\x81" "r jeden, Spieler 1 beginnt.",
+                  "Sonderfelder fr\x81" "herer Runden kommen",
+                  "neu verteilt wieder, dazu die neuen."});
+  Lines(16, 148, {"*Ein Spiel hat 5 Runden."});
+  Lines(16, 162, {"Danach kommen beide Namen mit ihren",
+                  "Punkten in die Bestenliste, wenn sie",
+                  "unter die vier Besten kommen."});
   PageNumber(5);
 }
 
 void PageMenu() {
   Heading("DAS MEN\x9A");
   PagePanel(12, 31, 307, 196);
-  Lines(16, 36, {"Namensfeld anklicken, den Namen in",
-                 "kleinen Buchstaben tippen, Enter.",
+  Lines(16, 36, {"Namensfeld anklicken und tippen: bis",
+                 "8 kleine Buchstaben und Leerzeichen,",
+                 "R\x81" "cktaste l\x94" "scht, Enter schlie\xE1" "t ab.",
+                 "Ohne Namen spielt COMPUTER.",
                  "Anleitung J oder N: diese Seiten vor",
-                 "dem Spiel zeigen oder nicht.",
-                 "",
-                 "*Rechte Maustaste: die Spielart,",
-                 "*welche Sonderfelder dazukommen:",
-                 ">Normal: Runde 1 Bonus, 2 Mauer,",
-                 ">   3 Joker, 4 Null, 5 Tausch",
-                 ">Zufall Spiel: eine zuf\x84" "llige Sorte",
-                 ">Zufall Doppelt: zwei verschiedene",
-                 "",
-                 "*LOS! startet das Spiel.",
-                 "Esc im Titel beendet das Programm.",
-                 "^Viel Spa\xE1!"});
+                 "dem Spiel zeigen oder nicht."});
+  Lines(16, 100, {"*Rechte Maustaste: n\x84" "chste Spielart,",
+                  "*ihr Name steht 1,5 Sekunden im Bild",
+                  "*und sonst nirgends; zuerst Normal.",
+                  ">Normal: Runde 1 Bonus, 2 Mauer,",
+                  ">   3 Joker, 4 Null, 5 Tausch",
+                  ">Zufall Spiel: eine Sorte je Runde",
+                  ">Zufall Doppelt: zwei verschiedene"});
+  Lines(16, 174, {"Knopf bei Start: das Spiel beginnt.",
+                  "Esc im Titel beendet das Programm."});
   PageNumber(6);
 }
 

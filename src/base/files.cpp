@@ -6,6 +6,28 @@
 
 namespace {
 
+// The files open for reading; the program never has more than two at once.
+constexpr int MaxOpenFiles = 8;
+HostFile OpenFiles[MaxOpenFiles];
+bool FileIsOpen[MaxOpenFiles];
+
+void Remember(HostFile file) {
+  for (int i = 0; i < MaxOpenFiles; ++i)
+    if (!FileIsOpen[i]) {
+      OpenFiles[i] = file;
+      FileIsOpen[i] = true;
+      return;
+    }
+}
+
+void Forget(HostFile file) {
+  for (int i = 0; i < MaxOpenFiles; ++i)
+    if (FileIsOpen[i] && OpenFiles[i].Handle == file.Handle) {
+      FileIsOpen[i] = false;
+      return;
+    }
+}
+
 void CopyName(std::string_view name, FileName& out) {
   size_t n = name.size() < sizeof out.Chars - 1 ? name.size() : sizeof out.Chars - 1;
   std::memcpy(out.Chars, name.data(), n);
@@ -27,6 +49,7 @@ HostFile OpenForReading(std::string_view name, std::string_view operation) {
   ResolveFileName(name, onDisk);
   HostFile file{};
   if (int code = HostOpenRegularFile(onDisk.Chars, file)) RunTimeError(code, operation, name);
+  Remember(file);
   return file;
 }
 
@@ -38,5 +61,14 @@ size_t ReadBytes(HostFile file, uint8_t* buffer, size_t size, std::string_view o
 }
 
 void CloseFile(HostFile file, std::string_view operation, std::string_view name) {
+  Forget(file);
   if (int code = HostCloseFile(file)) RunTimeError(code, operation, name);
+}
+
+void CloseFilesLeftOpen() {
+  for (int i = 0; i < MaxOpenFiles; ++i)
+    if (FileIsOpen[i]) {
+      FileIsOpen[i] = false;
+      (void)HostCloseFile(OpenFiles[i]);
+    }
 }

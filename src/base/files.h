@@ -21,3 +21,8 @@ size_t ReadBytes(HostFile file, uint8_t* buffer, size_t size, std::string_view o
                  std::string_view name);
 
 void CloseFile(HostFile file, std::string_view operation, std::string_view name);
+
+// Closes every file OpenForReading opened that is still open: a run-time error leaves
+// its reader's file open, and a host that keeps running (the headless machine under a
+// test) must not run out of descriptors.
+void CloseFilesLeftOpen();

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "base/files.h"
 #include "platform/platform.h"
 
 [[noreturn]] void RunTimeError(int code, std::string_view operation, std::string_view file) {
@@ -11,6 +12,8 @@
                         static_cast<int>(operation.size()), operation.data(),
                         static_cast<int>(file.size() > 255 ? 255 : file.size()), file.data());
   PcConsoleLine(std::string_view(line, n > 0 ? static_cast<size_t>(n) : 0));
+  // As the end of the process would; the display and everything else stay as they are.
+  CloseFilesLeftOpen();
   PcExit(code);
 }
 

@@ -32,7 +32,7 @@ void PlayTurn() {
   MouseHide();
   ShowStatusPanel();
   ShowHand();
-  MouseSetPosition(220, 150);
+  MouseSetPosition(TurnPointerX, TurnPointerY);
   MouseShow();
   MouseSetWindow(0, 0, 633, 195);
 

@@ -35,12 +35,12 @@ int16_t CentredColumn(std::string_view text) {
 
 // Each comparison is a fresh query of the pointer, x before y, stopping at the first
 // that fails.
-bool PointerIn(int16_t x1, int16_t x2, int16_t y1, int16_t y2) {
-  return x1 < MouseX() && MouseX() < x2 && y1 < MouseY() && MouseY() < y2;
+bool PointerIn(const HotSpot& spot) {
+  return spot.X1 < MouseX() && MouseX() < spot.X2 && spot.Y1 < MouseY() && MouseY() < spot.Y2;
 }
 
 void RestoreTurnPointer() {
-  MouseSetPosition(220, 150);
+  MouseSetPosition(TurnPointerX, TurnPointerY);
   MouseShow();
   MouseSetWindow(0, 0, 633, 195);
 }
@@ -75,14 +75,14 @@ void HandleHandClick() {
   if (MouseButtons() != 1) return;
   uint8_t count = HandCount[CurrentPlayer];
   for (uint8_t k = 1; k <= count; ++k) {
-    if (PointerIn(static_cast<int16_t>(44 * k), static_cast<int16_t>(44 * k + 44), 170, 200)) {
+    if (PointerIn(HandSlotSpot(k))) {
       DrawSlotTile(SelectedSlot);  // in case the blink had hidden it
       SelectedSlot = k;
       LoadSlotSprites(CurrentPlayer, k);
     }
   }
 
-  if (!PointerIn(160, 256, 152, 160)) return;
+  if (!PointerIn(DrawButtonSpot)) return;
   ++DrawButtonState;
   if (DrawButtonState == 1 && HandCount[CurrentPlayer] == 8) DrawButtonState = 2;
 

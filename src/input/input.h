@@ -11,6 +11,11 @@ uint8_t MouseButtons();  // 1 left alone, 2 right alone, 3 both; middle adds 4
 int16_t MouseX();
 int16_t MouseY();
 
+// A hot spot in MouseUnits: X1 < x < X2 and Y1 < y < Y2, every bound strict.
+struct HotSpot {
+  int16_t X1, X2, Y1, Y2;
+};
+
 bool KeyWaiting();
 uint8_t ReadKeyCode();
 void PollEscape();  // one code at most; 27 sets ProgramState to 2

@@ -28,8 +28,8 @@ constexpr uint8_t UnchosenColour = 5;
 
 // Strict bounds in MouseUnits. Every comparison is a fresh query of the driver, x before
 // y, lower bound first, stopping at the first that fails.
-bool PointerIn(int16_t x1, int16_t x2, int16_t y1, int16_t y2) {
-  return MouseX() > x1 && MouseX() < x2 && MouseY() > y1 && MouseY() < y2;
+bool PointerIn(const HotSpot& spot) {
+  return MouseX() > spot.X1 && MouseX() < spot.X2 && MouseY() > spot.Y1 && MouseY() < spot.Y2;
 }
 
 void ShowNextGameMode() {
@@ -65,17 +65,17 @@ void HandleMenuClick() {
   if (MouseButtons() == 2) ShowNextGameMode();
   if (MouseButtons() != 1) return;
 
-  if (PointerIn(240, 256, 168, 176)) {
+  if (PointerIn(InstructionsYesSpot)) {
     InstructionsWanted = 1;
     MarkInstructionChoice(15, 17, "J", "N", 248);
-  } else if (PointerIn(272, 288, 168, 176)) {
+  } else if (PointerIn(InstructionsNoSpot)) {
     InstructionsWanted = 0;
     MarkInstructionChoice(17, 15, "N", "J", 280);
   }
 
-  if (PointerIn(32, 160, 152, 160)) EnterPlayerName(2, 19, 1);
-  if (PointerIn(224, 352, 152, 160)) EnterPlayerName(14, 19, 2);
-  if (PointerIn(160, 224, 184, 192)) {
+  if (PointerIn(NameFieldSpot[1])) EnterPlayerName(2, 19, 1);
+  if (PointerIn(NameFieldSpot[2])) EnterPlayerName(14, 19, 2);
+  if (PointerIn(StartFieldSpot)) {
     if (InstructionsWanted == 1) ShowInstructions();
     PlayGame();
   }

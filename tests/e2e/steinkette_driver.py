@@ -45,10 +45,13 @@ class RunEnded(Exception):
 class Run:
     """One run of steinkette-headless in a temporary directory holding the data files."""
 
-    def __init__(self, seed=1, args=(), data_dir=None, runner=None, tone_log=False):
-        self.dir = tempfile.mkdtemp(prefix="steinkette-run-")
+    def __init__(self, seed=1, args=(), data_dir=None, runner=None, tone_log=False, workdir=None):
+        """With workdir, the run uses that directory as it is (several runs may share one)
+        and leaves it in place; otherwise a fresh copy of the data files."""
+        self.own_dir = workdir is None
+        self.dir = workdir or tempfile.mkdtemp(prefix="steinkette-run-")
         data_dir = data_dir or DATA
-        for name in os.listdir(data_dir):
+        for name in os.listdir(data_dir) if self.own_dir else ():
             source = os.path.join(data_dir, name)
             if os.path.isfile(source) and not name.startswith("."):
                 shutil.copy(source, self.dir)
@@ -136,7 +139,8 @@ class Run:
         if self.proc.poll() is None:
             self.proc.kill()
             self.proc.communicate()
-        shutil.rmtree(self.dir, ignore_errors=True)
+        if self.own_dir:
+            shutil.rmtree(self.dir, ignore_errors=True)
 
     def _ended(self):
         self.stdout, self.stderr = self.proc.communicate()

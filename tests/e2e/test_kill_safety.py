@@ -163,6 +163,39 @@ class HeadlessKills(unittest.TestCase):
         self.assertGreater(tally.old, 0)
         self.assertGreater(tally.new, 0)
 
+    def test_two_copies_killed_at_random_while_both_write_leave_a_whole_table(self):
+        # Both copies play the same game in one directory and write about together;
+        # SIGKILL takes one of them or both at a random moment.
+        write_s, end_s = self.calibrate()
+        rng = random.Random(20261223)
+        tally = Tally()
+        runs = int(os.environ.get("STEINKETTE_KILLS", "0")) or max(20, min(100, int(6 / (end_s + 0.05))))
+        for i in range(runs):
+            d = make_workdir()
+            try:
+                copies = [start_headless(d), start_headless(d)]
+                victims = copies if i % 3 == 0 else [copies[i % 2]]
+                time.sleep(rng.uniform(0.3 * write_s, 1.1 * end_s))
+                for p in victims:
+                    if p.poll() is None:
+                        p.send_signal(signal.SIGKILL)
+                for p in copies:
+                    p.wait(timeout=120)
+                    if p.returncode == -signal.SIGKILL:
+                        tally.kills += 1
+                    else:
+                        self.assertEqual(p.returncode, 0)
+                tally.judge(self, d, f"pair {i}")
+                # The read-back's write took away whatever a killed write left.
+                self.assertEqual(leftovers(d), [], f"pair {i}")
+            finally:
+                shutil.rmtree(d)
+        print(f"headless, two copies: {runs} pairs, {tally.kills} kills; old table {tally.old}, "
+              f"new table {tally.new}, interrupted writes {tally.mid_write}, damaged "
+              f"{len(tally.damaged)}", file=sys.stderr)
+        self.assertEqual(tally.damaged, [])
+        self.assertGreater(tally.kills, 0)
+
     def test_killed_at_every_byte_of_the_write_the_old_table_stays(self):
         # A file size limit of k bytes ends the program with SIGXFSZ as its write of the
         # score file passes byte k: a kill at exactly that point of the write.

@@ -32,11 +32,37 @@ struct End {
 struct Line {
   int Number;
   bool Bad;  // rejected as soon as it is read
-  uint64_t TimeMs;
+  uint64_t TimeUs;
   std::string Command;  // without the time, comment and trailing blanks
 };
 
 bool IsSpaceOrTab(char c) { return c == ' ' || c == '\t'; }
+
+// A time in ms with up to three digits of microseconds after a '.': how many characters
+// it takes at i, or 0 for none or a bare '.'; *tooLarge past the clock's range.
+size_t TimeDigits(std::string_view s, size_t i, uint64_t* us, bool* tooLarge) {
+  size_t digits = i;
+  unsigned __int128 ms = 0;
+  while (digits < s.size() && s[digits] >= '0' && s[digits] <= '9') {
+    ms = ms * 10 + static_cast<unsigned>(s[digits] - '0');
+    if (ms > LargestTimeMs) ms = LargestTimeMs + 1;
+    ++digits;
+  }
+  if (digits == i) return 0;
+  unsigned __int128 fraction = 0;
+  if (digits < s.size() && s[digits] == '.') {
+    size_t f = digits + 1;
+    unsigned scale = 100;
+    for (; f < s.size() && f < digits + 4 && s[f] >= '0' && s[f] <= '9'; ++f, scale /= 10)
+      fraction += static_cast<unsigned>(s[f] - '0') * scale;
+    if (f == digits + 1) return 0;
+    digits = f;
+  }
+  unsigned __int128 total = ms * 1000 + fraction;
+  *tooLarge = ms > LargestTimeMs || total > UINT64_MAX;
+  *us = *tooLarge ? 0 : static_cast<uint64_t>(total);
+  return digits - i;
+}
 
 std::vector<Line> ReadLines(std::string_view script) {
   std::vector<Line> lines;
@@ -57,15 +83,11 @@ std::vector<Line> ReadLines(std::string_view script) {
     if (i == s.size() || s[i] == '#' || s[i] == '\r') continue;
     Line line{number, true, 0, {}};
     lines.push_back(line);
-    size_t digits = i;
-    unsigned __int128 ms = 0;
-    while (digits < s.size() && s[digits] >= '0' && s[digits] <= '9') {
-      ms = ms * 10 + static_cast<unsigned>(s[digits] - '0');
-      if (ms > LargestTimeMs) ms = LargestTimeMs + 1;
-      ++digits;
-    }
-    if (digits == i || digits == s.size() || !IsSpaceOrTab(s[digits]) || ms > LargestTimeMs ||
-        ms < last)
+    uint64_t us = 0;
+    bool tooLarge = false;
+    size_t digits = i + TimeDigits(s, i, &us, &tooLarge);
+    if (digits == i || digits == s.size() || !IsSpaceOrTab(s[digits]) || tooLarge ||
+        us < last)
       continue;
     i = digits;
     while (i < s.size() && IsSpaceOrTab(s[i])) ++i;
@@ -77,7 +99,7 @@ std::vector<Line> ReadLines(std::string_view script) {
            (command.back() == '\r' || (!isText && IsSpaceOrTab(command.back()))))
       command.pop_back();
     if (command.empty()) continue;
-    last = static_cast<uint64_t>(ms);
+    last = us;
     lines.back() = {number, false, last, command};
   }
   return lines;
@@ -209,6 +231,16 @@ struct Model {
       std::string_view file = ArgumentOf(t, IsCommand(t, "dump") ? "dump" : "screenshot");
       // Written to the name plus ".tmp", then renamed.
       if (file.empty() || file.size() > 251 || file == "." || file == "..") bad();
+    } else if (IsCommand(t, "seed")) {
+      auto v = Integers(ArgumentOf(t, "seed"), 1);
+      if (!v || v->size() != 1 || (*v)[0] < 0 || (*v)[0] > UINT32_MAX) bad();
+    } else if (IsCommand(t, "clock")) {
+      std::string_view a = ArgumentOf(t, "clock");
+      uint64_t us = 0;
+      bool tooLarge = false;
+      size_t n = TimeDigits(a, 0, &us, &tooLarge);
+      if (n == 0 || n != a.size() || tooLarge) bad();
+      ClockUs = std::max(ClockUs, us);
     } else if (IsCommand(t, "stop")) {
       throw End{ExitStopped, 0};
     } else if (IsCommand(t, "quit")) {
@@ -224,7 +256,7 @@ struct Model {
     for (;;) {
       Fetch();
       // Lines after the end of the run are never applied, also when a Delay passes it.
-      if (!Pending || Pending->TimeMs * 1000 > ClockUs || Pending->TimeMs > MaxMs) break;
+      if (!Pending || Pending->TimeUs > ClockUs || Pending->TimeUs > MaxMs * 1000) break;
       Line line = *Pending;
       Pending.reset();
       Apply(line);
@@ -247,7 +279,7 @@ struct Model {
     while (Keys.empty()) {
       Fetch();
       if (!Pending) throw End{ExitStopped, 0};
-      uint64_t due = std::min(Pending->TimeMs * 1000, MaxMs * 1000);
+      uint64_t due = std::min(Pending->TimeUs, MaxMs * 1000);
       ClockUs = std::max(ClockUs, due);
       ApplyDue();
     }
@@ -277,7 +309,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   std::string copy(script);
   FILE* file = fmemopen(copy.data(), copy.size(), "r");
-  if (size == 0) file = fmemopen(nullptr, 1, "r");
+  if (size == 0) file = std::fopen("/dev/null", "r");  // an empty script, not one NUL byte
   HeadlessOptions options;
   options.MaxMs = MaxMs;
   options.Script = file;

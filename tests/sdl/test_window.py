@@ -79,8 +79,12 @@ class WindowTest(unittest.TestCase):
         if have("import"):
             time.sleep(0.5)
             sw, sh, rgb = self.x.screenshot()
-            lit = sum(1 for i in range(0, len(rgb), 3 * 97) if rgb[i] or rgb[i + 1] or rgb[i + 2])
-            self.assertEqual(lit, 0, "text mode shows a black window")
+            # Black, but for the blinking cursor in the first column of the second row.
+            cell_w, cell_h = w // 80, h // 25
+            lit = [(i // 3 % sw - x, i // 3 // sw - y) for i in range(0, len(rgb), 3 * 97)
+                   if rgb[i] or rgb[i + 1] or rgb[i + 2]]
+            elsewhere = [p for p in lit if not (0 <= p[0] < cell_w and cell_h <= p[1] < 2 * cell_h)]
+            self.assertEqual(elsewhere, [], "text mode shows a black window")
         # In the title, widen the window: the picture stays 4:3, centred, black bars.
         g.wait_until(START_DELAY + 1.5)
         self.x.xdotool("windowsize", window, 1600, 900)

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "input/input.h"
@@ -520,6 +521,44 @@ TEST_F(Window, TheDirectPathShowsPixelForPixelWhatSdlsSoftwareRendererShows) {
   }
   ReopenPresenter(nullptr, nullptr);
   PcMouseReset();
+}
+
+// Pushes an F1 key-down from another thread after `afterMs`.
+std::thread PushKeyLater(int afterMs) {
+  return std::thread([afterMs] {
+    SDL_Delay(static_cast<Uint32>(afterMs));
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.scancode = SDL_SCANCODE_F1;
+    e.key.keysym.sym = SDLK_F1;
+    SDL_PushEvent(&e);
+  });
+}
+
+TEST_F(Window, AWaitEndsForInputAtOnceButADelayLastsOn) {
+  const int64_t lead = ClockLeadNs();
+  // The clock 2 ms more than a lead ahead: the machine waits, and a key arriving 4 ms
+  // into the wait ends it, since the rest of the wait is within the lead.
+  RunFor(50);
+  WaitForRealTime(ClockDueNs());  // in step
+  std::thread key = PushKeyLater(4);
+  int64_t a = RealNowNs();
+  PaceStep(static_cast<uint32_t>(lead / 1000 + 2000));
+  int64_t took = RealNowNs() - a;
+  key.join();
+  EXPECT_TRUE(PcKeyWaiting());
+  EXPECT_LT(took, lead - 4000000) << "the wait ran to its end";
+  while (PcKeyWaiting()) PcReadKey();
+  // A Delay is no wait for input: it lasts to within a lead of its length.
+  RunFor(50);
+  key = PushKeyLater(3);
+  a = RealNowNs();
+  Delay(100);
+  took = RealNowNs() - a;
+  key.join();
+  EXPECT_GE(took, 100000000 - lead);
+  EXPECT_TRUE(PcKeyWaiting()) << "the key arrived meanwhile, all the same";
+  while (PcKeyWaiting()) PcReadKey();
 }
 
 TEST_F(Window, TheDirectPathSendsOnlyWhatChanged) {

@@ -10,6 +10,7 @@ import os
 import re
 import shutil
 import subprocess
+import tempfile
 import time
 
 
@@ -42,10 +43,15 @@ class XSession:
             self.proc.kill()
             raise RuntimeError("Xvfb did not start")
         self.display = ":" + number.decode()
+        # The program remembers its settings and keeps a game directory per user: each
+        # session gets its own, never the real user's.
+        self.home = tempfile.mkdtemp(prefix="steinkette-home-")
 
     def env(self, **extra):
         env = dict(os.environ)
-        env.update(DISPLAY=self.display, SDL_VIDEODRIVER="x11", SDL_RENDER_DRIVER="software")
+        env.update(DISPLAY=self.display, SDL_VIDEODRIVER="x11",  # the picture path a player gets
+                   XDG_CONFIG_HOME=os.path.join(self.home, "config"),
+                   XDG_DATA_HOME=os.path.join(self.home, "data"))
         env.setdefault("SDL_AUDIODRIVER", "dummy")
         env.update(extra)
         return env
@@ -114,6 +120,7 @@ class XSession:
             self.proc.wait(timeout=5)
         except subprocess.TimeoutExpired:
             self.proc.kill()
+        shutil.rmtree(self.home, ignore_errors=True)
 
     def __enter__(self):
         return self

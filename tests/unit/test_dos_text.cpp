@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,29 @@ TEST(DosText, LinesAndNumbersAcrossTheReadBuffer) {
   std::string name = std::string(edge - 3, '\r') + "ABCDEFGH\r\nIJ\r\n";
   EXPECT_EQ(Lines(name, edge - 2, 8).back(), "ABCDEFGH");
   EXPECT_EQ(Lines(name, edge - 1, 8).back(), "IJ");
+}
+
+size_t OpenDescriptors() {
+  size_t n = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+  return n;
+}
+
+TEST(DosText, ARunTimeErrorLeavesNoFileOpen) {
+  // The headless machine outlives the program's end: a reader stopped by an error must
+  // not keep its file.
+  StartMachine();
+  TempDir dir;
+  dir.Write("bad.txt", std::string(3 * DosTextBufferSize, ' ') + "x\r\n");
+  size_t before = OpenDescriptors();
+  for (int i = 0; i < 50; ++i) {
+    ProgramEnd end = EndOf([] {
+      DosText text = OpenDosText("bad.txt", "Test");
+      ReadDosNumber(text, "Test", "bad.txt");
+    });
+    ASSERT_EQ(end.Code, 106);
+  }
+  EXPECT_LE(OpenDescriptors(), before);
 }
 
 }  // namespace

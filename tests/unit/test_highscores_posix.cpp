@@ -44,6 +44,9 @@ TEST(WriteScoreFile, ReplacementKeepsTheFilesMode) {
 // Every write fails at a different byte: through a file-size limit the write() of the
 // temporary file fails with EFBIG once it reaches n bytes.
 TEST(WriteScoreFile, FailedWriteAtEveryByteKeepsTheOldFile) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "node has no file-size limit to set (setrlimit)";
+#endif
   StartMachine();
   TempDir dir;
   const std::string old = "OLD\r\n7\r\n";
@@ -137,6 +140,9 @@ std::string ProblemsAsOrdinaryUser(TempDir& dir, const std::function<std::string
 }
 
 TEST(WriteScoreFile, WriteProtectedFileStaysAsItIs) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "node runs no child process (fork) to check as an ordinary user";
+#endif
   TempDir dir;
   EXPECT_EQ(ProblemsAsOrdinaryUser(dir, [&] { return WriteProtectionProblems(dir); }), "");
 }

@@ -91,6 +91,18 @@ TEST(LoadPalette, SetsAll256RegistersInFileOrder) {
     for (int k = 0; k < 3; ++k) ASSERT_EQ(Dac[i][k], ((3 * i + k) * 5) % 64) << i << " " << k;
 }
 
+TEST(LoadPalette, LoadsAfterAMegabyteOfBlankLines) {
+  StartMachine();
+  TempDir dir;
+  std::string file;
+  for (int i = 0; i < 550000; ++i) file += "\r\n";  // 1.1 MB before the first value
+  for (int i = 0; i < 768; ++i) file += std::to_string((i * 7) % 64) + "\r\n";
+  dir.Write("daten2.pal", file);
+  LoadPalette("daten2.pal");
+  for (int i = 0; i < 256; ++i)
+    for (int k = 0; k < 3; ++k) ASSERT_EQ(Dac[i][k], ((3 * i + k) * 7) % 64) << i << " " << k;
+}
+
 TEST(LoadPalette, ShortFileBlacksOutTheRestAndValuesKeepTheirLowBits) {
   StartMachine();
   TempDir dir;

@@ -49,6 +49,9 @@ struct BadLine {
 };
 
 TEST(ScriptReader, EveryMalformedLineStopsTheRunAndIsNamed) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "under node the runtime writes standard error itself: it cannot be captured";
+#endif
   const std::string long_line = "10 text " + std::string(5000, 'x') + "\n";
   const BadLine cases[] = {
       {"time is not a number", "abc mouse 1 2\n", 1, "expected '<ms> <command> [args]'"},

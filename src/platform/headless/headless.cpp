@@ -26,12 +26,12 @@ uint16_t SpeakerHz;
 struct PendingLine {
   bool Valid;
   bool Ended;  // the script has no more lines
-  uint64_t TimeMs;
+  uint64_t TimeUs;
   char Text[4096];  // the line without its time
   int Number;       // 1-based line number, for messages
 };
 PendingLine Pending;
-uint64_t LastTimeMs;
+uint64_t LastTimeUs;
 
 [[noreturn]] void BadScript(int line, const char* why) {
   std::fprintf(stderr, "steinkette-headless: script line %d: %s\n", line, why);
@@ -43,6 +43,28 @@ void StripComment(char* s) {
   size_t n = std::strlen(s);
   while (n > 0 && (s[n - 1] == '\n' || s[n - 1] == '\r' || s[n - 1] == ' ' || s[n - 1] == '\t'))
     s[--n] = 0;
+}
+
+// A time in ms, digits only (strtoull alone would take "-5" and " +5"), with up to
+// three more digits after a '.' for the microseconds of a recorded session. False when
+// malformed; a time past the clock's range sets *tooLarge.
+bool ParseTime(char* p, char** end, uint64_t* us, bool* tooLarge) {
+  *tooLarge = false;
+  if (*p < '0' || *p > '9') return false;
+  errno = 0;
+  unsigned long long ms = std::strtoull(p, end, 10);
+  if (errno != 0) return false;
+  uint64_t fraction = 0;
+  if (**end == '.') {
+    int digits = 0;
+    for (++*end; **end >= '0' && **end <= '9' && digits < 3; ++*end, ++digits)
+      fraction = fraction * 10 + static_cast<uint64_t>(**end - '0');
+    if (digits == 0) return false;
+    for (; digits < 3; ++digits) fraction *= 10;
+  }
+  *tooLarge = ms > UINT64_MAX / 1000 || ms * 1000 > UINT64_MAX - fraction;
+  *us = *tooLarge ? 0 : ms * 1000 + fraction;
+  return true;
 }
 
 // Reads one line into buf, NUL-terminated, with its line feed; false at the end of the
@@ -80,13 +102,12 @@ void FetchLine() {
     while (*p == ' ' || *p == '\t') ++p;
     if (*p == '#' || *p == '\n' || *p == '\r' || *p == 0) continue;
     char* end = nullptr;
-    errno = 0;
-    // strtoull alone would take "-5" and " +5"; the time is digits only.
-    unsigned long long ms = *p >= '0' && *p <= '9' ? std::strtoull(p, &end, 10) : 0;
-    if (end == nullptr || errno != 0 || (*end != ' ' && *end != '\t'))
+    uint64_t us = 0;
+    bool tooLarge;
+    if (!ParseTime(p, &end, &us, &tooLarge) || (*end != ' ' && *end != '\t'))
       BadScript(Pending.Number, "expected '<ms> <command> [args]'");
-    if (ms > UINT64_MAX / 1000) BadScript(Pending.Number, "time too large");
-    if (ms < LastTimeMs) BadScript(Pending.Number, "times must not decrease");
+    if (tooLarge) BadScript(Pending.Number, "time too large");
+    if (us < LastTimeUs) BadScript(Pending.Number, "times must not decrease");
     while (*end == ' ' || *end == '\t') ++end;
     bool isText = std::strncmp(end, "text", 4) == 0 && (end[4] == ' ' || end[4] == '\t');
     if (isText) {
@@ -96,8 +117,8 @@ void FetchLine() {
       StripComment(end);
     }
     if (*end == 0) BadScript(Pending.Number, "missing command");
-    LastTimeMs = ms;
-    Pending.TimeMs = ms;
+    LastTimeUs = us;
+    Pending.TimeUs = us;
     std::snprintf(Pending.Text, sizeof Pending.Text, "%s", end);
     Pending.Valid = true;
     return;
@@ -175,6 +196,26 @@ int32_t NextCodePoint(const unsigned char*& p) {
 // Code page 437 for the characters of a `text` line, or -1 for one the page lacks.
 int ToCp437(uint32_t u) { return u < 0x80 ? static_cast<int>(u) : Cp437UpperByte(u); }
 
+// The lines a recorded session adds: the seed it drew, the machine clock brought up to
+// real time.
+void ApplySessionLine(const PendingLine& line) {
+  const char* t = line.Text;
+  if (IsCommand(t, "seed")) {
+    long v[1];
+    if (ParseInts(Argument(t, "seed"), v, 1) != 1 || v[0] < 0 || v[0] > UINT32_MAX)
+      BadScript(line.Number, "seed takes N 0..4294967295");
+    Options.Seed = static_cast<uint32_t>(v[0]);
+  } else if (IsCommand(t, "clock")) {
+    char* end = nullptr;
+    uint64_t us = 0;
+    bool tooLarge;
+    char* p = const_cast<char*>(Argument(t, "clock"));
+    if (!ParseTime(p, &end, &us, &tooLarge) || *end != 0 || tooLarge)
+      BadScript(line.Number, "clock takes a time in ms");
+    if (us > MachineClockUs) MachineClockUs = us;  // never back
+  }
+}
+
 void Apply(const PendingLine& line) {
   const char* t = line.Text;
   long v[16];
@@ -218,6 +259,8 @@ void Apply(const PendingLine& line) {
     const char* file = Argument(t, "dump");
     if (*file == 0) BadScript(line.Number, "dump takes a file name");
     if (!WriteDump(file)) BadScript(line.Number, "cannot write the dump");
+  } else if (IsCommand(t, "seed") || IsCommand(t, "clock")) {
+    ApplySessionLine(line);
   } else if (IsCommand(t, "stop")) {
     throw HeadlessExit{ExitStopped};
   } else {
@@ -237,7 +280,7 @@ void CheckMaxTime() {
 void HeadlessStart(const HeadlessOptions& options) {
   Options = options;
   Pending = PendingLine{};
-  LastTimeMs = 0;
+  LastTimeUs = 0;
   SpeakerHz = 0;
   HeadlessConsole.clear();
   MachinePowerOn();
@@ -246,8 +289,7 @@ void HeadlessStart(const HeadlessOptions& options) {
 void HeadlessApplyDueLines() {
   for (;;) {
     FetchLine();
-    if (!Pending.Valid || Pending.TimeMs * 1000 > MachineClockUs ||
-        Pending.TimeMs > Options.MaxMs)
+    if (!Pending.Valid || Pending.TimeUs > MachineClockUs || Pending.TimeUs > Options.MaxMs * 1000)
       break;
     Pending.Valid = false;
     Apply(Pending);
@@ -268,7 +310,7 @@ void HostKeyStarved() {
   FetchLine();
   if (!Pending.Valid) throw HeadlessExit{ExitStopped};
   // Waiting for a key: time runs on to the next script line.
-  uint64_t due = Pending.TimeMs * 1000;
+  uint64_t due = Pending.TimeUs;
   if (due > Options.MaxMs * 1000) due = Options.MaxMs * 1000;
   if (due > MachineClockUs) MachineClockUs = due;
   HeadlessApplyDueLines();
@@ -296,6 +338,12 @@ void HostConsoleLine(std::string_view cp437) {
 }
 
 uint32_t HostTimeOfDay() {
+  // A recorded session starts with the seed it drew, before the program's first look.
+  FetchLine();
+  if (Pending.Valid && IsCommand(Pending.Text, "seed") && Pending.TimeUs <= MachineClockUs) {
+    Pending.Valid = false;
+    ApplySessionLine(Pending);
+  }
   return Options.Seed + static_cast<uint32_t>(MachineClockUs / 1000000);
 }
 

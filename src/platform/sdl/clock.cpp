@@ -4,7 +4,9 @@
 // machine wakes about once a frame, a Delay never ends before its deadline on the
 // machine clock, and a run of delays keeps its length in real time.
 #include "platform/machine.h"
+#include "platform/sdl/recording.h"
 #include "platform/sdl/sdl_platform.h"
+#include "platform/sdl/text_screen.h"
 
 uint64_t ClockWaits;
 
@@ -25,7 +27,7 @@ int64_t TargetNs(uint64_t us) { return ZeroNs + static_cast<int64_t>(us) * 1000;
 
 void KeepUp(int64_t nowNs) {
   if (nowNs - TargetNs(MachineClockUs) > MaxLagNs)
-    MachineClockUs = static_cast<uint64_t>((nowNs - ZeroNs) / 1000);
+    MachineClockUs = CaughtUp(MachineClockUs, static_cast<uint64_t>((nowNs - ZeroNs) / 1000));
 }
 
 void Pump(int64_t nowNs) {
@@ -62,8 +64,9 @@ void WaitForRealTime(int64_t untilNs) {
       continue;
     }
     // Whole milliseconds, rounded up: the wait never ends early on its own.
-    int ms = static_cast<int>((untilNs - now + 999999) / 1000000);
+    int ms = TextScreenWaitMs(static_cast<int>((untilNs - now + 999999) / 1000000));
     SDL_Event event;
+    if (TextScreenChanged()) PresentIfDue(now);
     if (HostWaitEvent(&event, ms) != 0) {
       DispatchEvent(event);
       now = RealNowNs();
@@ -145,6 +148,6 @@ void HostKeyStarved() {
   }
   // The machine's time runs on while it waits.
   int64_t end = RealNowNs();
-  MachineClockUs += static_cast<uint64_t>((end - start) / 1000);
+  MachineClockUs = CaughtUp(MachineClockUs, MachineClockUs + static_cast<uint64_t>((end - start) / 1000));
   CheckedAtUs = MachineClockUs;
 }

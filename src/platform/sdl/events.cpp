@@ -1,4 +1,5 @@
 // The host's events, taken from inside platform calls.
+#include "platform/sdl/recording.h"
 #include "platform/sdl/sdl_platform.h"
 #include "shell/program.h"
 
@@ -56,5 +57,6 @@ void PumpEvents() {
 void CheckQuit() {
   if (!QuitRequested || Quitting) return;
   Quitting = true;
+  RecordQuit();
   HostRequestedQuit();
 }

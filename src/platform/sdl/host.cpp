@@ -6,6 +6,7 @@
 #include "base/console.h"
 #include "platform/machine.h"
 #include "platform/sdl/sdl_platform.h"
+#include "platform/sdl/session.h"
 #include "platform/sdl/speaker.h"
 #include "platform/sdl/window_options.h"
 
@@ -14,6 +15,22 @@ bool VideoReady;
 namespace {
 bool AdapterPresent;
 char Failure[512];
+
+// Without a reachable display SDL falls back to drivers that show nothing, and the
+// program would play on unseen: those count as no adapter unless the user named the
+// driver in SDL_VIDEODRIVER (a comma-separated list).
+bool VideoDriverIsAnAdapter(const char* driver, const char* requested) {
+  if (driver == nullptr) return false;
+  if (SDL_strcasecmp(driver, "offscreen") != 0 && SDL_strcasecmp(driver, "dummy") != 0) return true;
+  size_t length = SDL_strlen(driver);
+  for (const char* p = requested; p != nullptr && *p != 0;) {
+    const char* end = SDL_strchr(p, ',');
+    size_t n = end != nullptr ? static_cast<size_t>(end - p) : SDL_strlen(p);
+    if (n == length && SDL_strncasecmp(p, driver, n) == 0) return true;
+    p = end != nullptr ? end + 1 : nullptr;
+  }
+  return false;
+}
 }  // namespace
 
 bool SdlStart() {
@@ -29,6 +46,14 @@ bool SdlStart() {
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::snprintf(Failure, sizeof Failure, "%s", SDL_GetError());
+    AdapterPresent = false;
+    return false;
+  }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!VideoDriverIsAnAdapter(driver, SDL_GetHint(SDL_HINT_VIDEODRIVER))) {
+    std::snprintf(Failure, sizeof Failure, "no display reachable (SDL chose its %s video driver)",
+                  driver != nullptr ? driver : "no");
+    SDL_Quit();
     AdapterPresent = false;
     return false;
   }
@@ -58,11 +83,15 @@ bool HostAdapterIsVga() { return AdapterPresent; }
 
 void HostConsoleLine(std::string_view cp437) {
   std::string line = Cp437ToUtf8(cp437);
+  SessionConsoleLine(line);
   line += '\n';
   WriteConsoleText(line);
 }
 
+uint32_t HostTimeOfDay() { return SessionTimeOfDay(); }
+
 [[noreturn]] void HostExit(int code) {
+  SessionEnd(code);
   SdlStop();
   std::fflush(stdout);
   std::exit(code);

@@ -2,6 +2,7 @@
 // followed by the scan code for keys without a character.
 
 #include "platform/machine.h"
+#include "platform/sdl/recording.h"
 #include "platform/sdl/sdl_platform.h"
 
 namespace {
@@ -109,11 +110,11 @@ void HandleKeyDown(const SDL_KeyboardEvent& event) {
   int n = KeyCodes(k.scancode, k.sym, k.mod, codes);
   // A key's two codes go in together or not at all, as the BIOS stores them as one word.
   if (n == 0 || KeyBuffer.Count + n > KeyBufferSize) return;
-  for (int i = 0; i < n; ++i) KeyBufferPut(codes[i]);
+  for (int i = 0; i < n; ++i) KeyBufferPut(RecordedKey(codes[i]));
 }
 
 void HandleTextInput(const char* utf8) {
   uint8_t codes[SDL_TEXTINPUTEVENT_TEXT_SIZE];
   int n = TextCodes(utf8, codes, SDL_TEXTINPUTEVENT_TEXT_SIZE);
-  for (int i = 0; i < n; ++i) KeyBufferPut(codes[i]);
+  for (int i = 0; i < n; ++i) KeyBufferPut(RecordedKey(codes[i]));
 }

@@ -1,6 +1,7 @@
 // The mouse: the driver's position follows the host pointer in MouseUnits, and the
 // host pointer follows the driver where the driver moves or confines it.
 #include "platform/machine.h"
+#include "platform/sdl/recording.h"
 #include "platform/sdl/sdl_platform.h"
 
 namespace {
@@ -97,6 +98,7 @@ void HandleMouseMotion(int wx, int wy) {
   // survives until the user really moves.
   if (px == MouseDriver.X / 2 && py == MouseDriver.Y) return;
   DeviceMouseMoved(2 * px, py);
+  RecordPointer(2 * px, py);
   // Confined: bring the host pointer back to the arrow while it is over the picture;
   // off the picture it may leave the window.
   if ((MouseDriver.X / 2 != px || MouseDriver.Y != py) && InsidePicture(g, wx, wy))
@@ -118,6 +120,7 @@ void HandleMouseButton(uint8_t button, bool down) {
     Held &= static_cast<uint8_t>(~bit);
   }
   DeviceButtons(Held);
+  RecordButtons(Held);
 }
 
 void ApplyDeferredReleases(int64_t nowNs) {
@@ -127,6 +130,7 @@ void ApplyDeferredReleases(int64_t nowNs) {
     Held &= static_cast<uint8_t>(~(i == 0 ? 1 : i == 1 ? 2 : 4));
   }
   DeviceButtons(Held);
+  RecordButtons(Held);
 }
 
 void PerformPendingWarp() {

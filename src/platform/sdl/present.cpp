@@ -8,6 +8,9 @@
 #include "platform/machine.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_platform.h"
+#include "platform/sdl/settings.h"
+#include "platform/sdl/text_screen.h"
+#include "platform/sdl/window_icon.h"
 #include "platform/sdl/window_options.h"
 
 SDL_Window* Window;
@@ -77,7 +80,7 @@ ShownPointer PointerNow() {
 }
 
 bool PictureChanged() {
-  if (Stale || ShownVideoGeneration != VideoGeneration) return true;
+  if (Stale || ShownVideoGeneration != VideoGeneration || TextScreenChanged()) return true;
   ShownPointer p = PointerNow();
   if (p.Visible != ShownPointerState.Visible || p.X != ShownPointerState.X || p.Y != ShownPointerState.Y)
     return true;
@@ -113,6 +116,7 @@ void PresentThroughRenderer() {
       if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(Renderer, &bar);
   } else {
     SDL_RenderClear(Renderer);
+    DrawTextScreen(Renderer, g);
   }
   ShownPointer pointer = PointerNow();
   if (VideoMode == BiosModeGraphics) {
@@ -216,6 +220,7 @@ void PresentDirect() {
     if (moved && pointer.Visible) stretch(pointer.X, pointer.Y, pointer.X + ArrowWidth, pointer.Y + ArrowHeight);
   }
   if (SDL_MUSTLOCK(Surface)) SDL_UnlockSurface(Surface);
+  if (!graphics && n < MaxRects) rects[n++] = DrawTextScreen(Surface, g);
   if (graphics) std::memcpy(ShownScreen, Screen, sizeof ShownScreen);
   LastPresentPixels = 0;
   for (int i = 0; i < n; ++i) LastPresentPixels += int64_t{rects[i].w} * rects[i].h;
@@ -291,6 +296,7 @@ bool PresenterOpen(char* reason, int reasonSize) {
     return false;
   }
   SDL_SetWindowMinimumSize(Window, 320, 240);
+  SetWindowIcon(Window);
   if (!OpenPicturePath(reason, reasonSize)) {
     SDL_DestroyWindow(Window);
     Window = nullptr;
@@ -321,6 +327,7 @@ bool PresenterReopenPicture(char* reason, int reasonSize) {
 }
 
 void PresenterClose() {
+  NoteWindowState(Window);
   if (Texture != nullptr) SDL_DestroyTexture(Texture);
   if (Renderer != nullptr) SDL_DestroyRenderer(Renderer);
   if (Window != nullptr) SDL_DestroyWindow(Window);

@@ -1,0 +1,6 @@
+# The window tests that play games through the recorded session need more time.
+foreach(name sdl.test_recording sdl.test_sound_and_scaling)
+  if(TEST ${name})
+    set_tests_properties(${name} PROPERTIES TIMEOUT 900)
+  endif()
+endforeach()

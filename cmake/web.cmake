@@ -1,0 +1,120 @@
+# The browser build, configured with emcmake (tools/lanes/web.sh does it all):
+#   emcmake cmake -S . -B build-web -DSTEINKETTE_WEB_DATA_DIR=<data files of a host build>
+# makes build-web/steinkette.html, one page with the data embedded; with the wasm
+# libraries of tools/web-deps.sh in STEINKETTE_WEB_DEPS it also makes the headless
+# runner and the unit tests for node, and the tests that run them.
+set(STEINKETTE_WEB_DATA_DIR "" CACHE PATH "The data files, as a host build makes them")
+set(STEINKETTE_WEB_DEPS "" CACHE PATH "zlib, libpng and GoogleTest built for wasm")
+if(NOT IS_DIRECTORY "${STEINKETTE_WEB_DATA_DIR}")
+  message(FATAL_ERROR "STEINKETTE_WEB_DATA_DIR must name the data files of a host build")
+endif()
+
+file(GLOB STEINKETTE_CORE_SOURCES CONFIGURE_DEPENDS
+  src/base/*.cpp src/scores/*.cpp src/shell/*.cpp src/display/*.cpp src/input/*.cpp src/title/*.cpp src/game/*.cpp
+  src/platform/machine.cpp)
+include(cmake/host_files.cmake)
+file(GLOB STEINKETTE_WEB_SOURCES CONFIGURE_DEPENDS src/platform/web/*.cpp)
+list(FILTER STEINKETTE_WEB_SOURCES EXCLUDE REGEX "/main\\.cpp$")
+set(STEINKETTE_WEB_DIR ${CMAKE_SOURCE_DIR}/src/platform/web)
+
+# --- The page -------------------------------------------------------------------------
+add_library(steinkette-core STATIC ${STEINKETTE_CORE_SOURCES})
+target_include_directories(steinkette-core PUBLIC src ${CMAKE_SOURCE_DIR})
+# Objects, not an archive: the functions only the page's script calls must be linked.
+add_library(steinkette-web-platform OBJECT ${STEINKETTE_WEB_SOURCES})
+target_link_libraries(steinkette-web-platform PUBLIC steinkette-core)
+
+set(STEINKETTE_WEB_LINK_OPTIONS
+  -sASYNCIFY "-sASYNCIFY_IMPORTS=['web_wait']" -sASYNCIFY_STACK_SIZE=65536
+  -sENVIRONMENT=web -sSINGLE_FILE -sMINIFY_HTML=0 -sINITIAL_MEMORY=16777216
+  "SHELL:--js-library ${STEINKETTE_WEB_DIR}/web.js"
+  "SHELL:--shell-file ${STEINKETTE_WEB_DIR}/shell.html")
+set(STEINKETTE_WEB_PAGE_DEPENDS ${STEINKETTE_WEB_DIR}/web.js ${STEINKETTE_WEB_DIR}/shell.html)
+file(GLOB STEINKETTE_WEB_DATA_FILES CONFIGURE_DEPENDS ${STEINKETTE_WEB_DATA_DIR}/*)
+
+# The link is plain: wasm-ld resolves the system and the platform calling each other.
+add_executable(steinkette src/platform/web/main.cpp)
+set_target_properties(steinkette PROPERTIES SUFFIX ".html"
+  LINK_DEPENDS "${STEINKETTE_WEB_PAGE_DEPENDS};${STEINKETTE_WEB_DATA_FILES}")
+target_link_libraries(steinkette PRIVATE steinkette-web-platform steinkette-core)
+target_link_options(steinkette PRIVATE ${STEINKETTE_WEB_LINK_OPTIONS}
+  "SHELL:--embed-file ${STEINKETTE_WEB_DATA_DIR}@/game" "SHELL:--exclude-file *.stamp")
+
+# The measuring probe: the web platform without the program, driven by the page's URL.
+add_executable(steinkette-web-probe bench/web/probe.cpp)
+set_target_properties(steinkette-web-probe PROPERTIES SUFFIX ".html"
+  LINK_DEPENDS "${STEINKETTE_WEB_PAGE_DEPENDS}")
+target_link_libraries(steinkette-web-probe PRIVATE steinkette-web-platform steinkette-core)
+target_link_options(steinkette-web-probe PRIVATE ${STEINKETTE_WEB_LINK_OPTIONS})
+
+enable_testing()
+find_package(Python3 COMPONENTS Interpreter REQUIRED)
+find_program(STEINKETTE_NODE node REQUIRED)
+
+# The browser tests: a real Chromium drives the pages (tests/web/*.test.mjs, with the
+# npm packages of tests/web installed).
+file(GLOB STEINKETTE_WEB_BROWSER_TESTS CONFIGURE_DEPENDS tests/web/*.test.mjs)
+foreach(script ${STEINKETTE_WEB_BROWSER_TESTS})
+  get_filename_component(name ${script} NAME)
+  string(REPLACE ".test.mjs" "" name ${name})
+  add_test(NAME web.chromium.${name} COMMAND ${STEINKETTE_NODE} --test-reporter=tap ${script})
+  set_tests_properties(web.chromium.${name} PROPERTIES
+    ENVIRONMENT "STEINKETTE_PAGE=$<TARGET_FILE:steinkette>;STEINKETTE_PROBE=$<TARGET_FILE:steinkette-web-probe>;STEINKETTE_SHOTS=${CMAKE_BINARY_DIR}/screenshots"
+    TIMEOUT 300 SKIP_RETURN_CODE 77)
+endforeach()
+
+# --- Under node: the headless runner, the unit tests, the end-to-end tests -------------
+if(IS_DIRECTORY "${STEINKETTE_WEB_DEPS}/lib")
+  # Emscripten's default emulator flag is one node 20 refuses.
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${STEINKETTE_NODE})
+  set(STEINKETTE_NODE_COMPILE_OPTIONS -sDISABLE_EXCEPTION_CATCHING=0)
+  # The host's files directly, its exit code, and a synchronous start (node's fetch
+  # cannot load a file path).
+  set(STEINKETTE_NODE_LINK_OPTIONS -sDISABLE_EXCEPTION_CATCHING=0 -sNODERAWFS=1
+    -sENVIRONMENT=node -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 -sWASM_ASYNC_COMPILATION=0)
+  set(deps ${STEINKETTE_WEB_DEPS})
+
+  add_library(steinkette-core-node STATIC ${STEINKETTE_CORE_SOURCES})
+  add_library(steinkette-node-start OBJECT src/platform/web/umask.cpp)
+  target_include_directories(steinkette-core-node PUBLIC src ${CMAKE_SOURCE_DIR} ${deps}/include)
+  target_compile_options(steinkette-core-node PUBLIC ${STEINKETTE_NODE_COMPILE_OPTIONS})
+  file(GLOB STEINKETTE_HEADLESS_SOURCES CONFIGURE_DEPENDS src/platform/headless/*.cpp)
+  list(FILTER STEINKETTE_HEADLESS_SOURCES EXCLUDE REGEX "runner_main\\.cpp$")
+  add_library(steinkette-headless-platform STATIC ${STEINKETTE_HEADLESS_SOURCES})
+  target_link_libraries(steinkette-headless-platform PUBLIC steinkette-core-node
+    ${deps}/lib/libpng16.a ${deps}/lib/libz.a)
+
+  add_executable(steinkette-headless src/platform/headless/runner_main.cpp)
+  target_link_libraries(steinkette-headless PRIVATE steinkette-node-start
+    steinkette-headless-platform steinkette-core-node)
+  target_link_options(steinkette-headless PRIVATE ${STEINKETTE_NODE_LINK_OPTIONS})
+  # The end-to-end tests start the runner as a program.
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/steinkette-headless-node
+    CONTENT "#!/bin/sh\nexec '${STEINKETTE_NODE}' '$<TARGET_FILE:steinkette-headless>' \"$@\"\n"
+    FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+  include(GoogleTest)
+  file(GLOB STEINKETTE_UNIT_TESTS CONFIGURE_DEPENDS tests/unit/*.cpp)
+  add_executable(steinkette-tests ${STEINKETTE_UNIT_TESTS})
+  target_link_libraries(steinkette-tests PRIVATE steinkette-node-start
+    steinkette-headless-platform steinkette-core-node
+    ${deps}/lib/libgtest_main.a ${deps}/lib/libgtest.a)
+  target_compile_definitions(steinkette-tests PRIVATE
+    STEINKETTE_DATA_DIR="${STEINKETTE_WEB_DATA_DIR}" STEINKETTE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  target_link_options(steinkette-tests PRIVATE ${STEINKETTE_NODE_LINK_OPTIONS})
+  file(GLOB STEINKETTE_TOOL_SOURCES CONFIGURE_DEPENDS tools/*.cpp)
+  include(cmake/pages.cmake)
+  gtest_discover_tests(steinkette-tests TEST_PREFIX "wasm." DISCOVERY_TIMEOUT 120)
+
+  file(GLOB STEINKETTE_E2E_TESTS CONFIGURE_DEPENDS tests/e2e/test_*.py)
+  # Not under node: the kill test times its signals to the native runner's pace, and
+  # node reports a file-size limit as an error (101) instead of dying of SIGXFSZ.
+  list(FILTER STEINKETTE_E2E_TESTS EXCLUDE REGEX "test_kill_safety\\.py$")
+  foreach(script ${STEINKETTE_E2E_TESTS})
+    get_filename_component(name ${script} NAME_WE)
+    add_test(NAME wasm.e2e.${name} COMMAND ${Python3_EXECUTABLE} ${script})
+    set_tests_properties(wasm.e2e.${name} PROPERTIES ENVIRONMENT
+      "STEINKETTE_HEADLESS=${CMAKE_BINARY_DIR}/steinkette-headless-node;STEINKETTE_DATA_DIR=${STEINKETTE_WEB_DATA_DIR};STEINKETTE_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+      TIMEOUT 900)
+  endforeach()
+endif()

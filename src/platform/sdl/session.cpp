@@ -1,0 +1,50 @@
+#include "platform/sdl/session.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+
+#include "platform/headless/headless.h"
+#include "platform/machine.h"
+#include "platform/sdl/recording.h"
+#include "platform/sdl/sdl_platform.h"
+#include "platform/sdl/settings.h"
+#include "platform/sdl/text_screen.h"
+#include "platform/sdl/window_options.h"
+
+SessionChoices Session;
+
+namespace {
+bool Seeded;
+uint32_t Seed;
+std::string LastLine;
+bool Ended;
+}  // namespace
+
+uint32_t SessionTimeOfDay() {
+  if (!Seeded) {
+    Seed = LocalTimeOfDay() - static_cast<uint32_t>(MachineClockUs / 1000000);
+    Seeded = true;
+    RecordSeed(Seed);
+  }
+  return Seed + static_cast<uint32_t>(MachineClockUs / 1000000);
+}
+
+void SessionConsoleLine(const std::string& utf8) {
+  LastLine = utf8;
+  TextScreenLine();
+}
+
+void SessionEnd(int code) {
+  if (Ended) return;
+  Ended = true;
+  if (!Session.FinalDump.empty() && !WriteDump(Session.FinalDump.c_str()))
+    std::fprintf(stderr, "steinkette: cannot write %s\n", Session.FinalDump.c_str());
+  RecordClose();
+  NoteWindowState(Window);
+  if (!Session.SettingsFile.empty() && VideoReady) WriteSettings(Session.SettingsFile, SdlOptions);
+  // A run-time error's line goes to a console nobody reads when the desktop started us.
+  if (code != 0 && Session.ErrorBox && !LastLine.empty())
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Steinkette", LastLine.c_str(), nullptr) != 0)
+      std::fprintf(stderr, "steinkette: no message box: %s\n", SDL_GetError());
+}

@@ -1,0 +1,5 @@
+#pragma once
+#include <SDL.h>
+
+// Gives the window the program's icon.
+void SetWindowIcon(SDL_Window* window);

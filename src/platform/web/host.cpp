@@ -1,0 +1,43 @@
+// Start-up and end of the machine in a page, its console and its time of day.
+#include <emscripten/emscripten.h>
+
+#include <ctime>
+#include <string>
+
+#include "platform/machine.h"
+#include "platform/web/web_platform.h"
+
+void WebStart() {
+  MachinePowerOn();
+  InputStart();
+  web_start();
+  ClockStart();
+}
+
+// A browser that runs this page has what the program asks of a VGA adapter.
+bool HostAdapterIsVga() { return true; }
+
+void HostConsoleLine(std::string_view cp437) {
+  std::string line = Cp437ToUtf8(cp437);
+  web_console_line(line.c_str());
+}
+
+uint32_t HostTimeOfDay() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return static_cast<uint32_t>(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
+}
+
+void HostSpeaker(uint16_t hz) {
+  static uint16_t lastHz;
+  if (hz == lastHz) return;
+  lastHz = hz;
+  web_speaker(hz, static_cast<double>(MachineClockUs));
+}
+
+[[noreturn]] void HostExit(int code) {
+  web_exit(code);
+  // The page stays as the program left it, with its closing line; nothing runs again.
+  for (;;) web_wait(1e6);
+}

@@ -1,0 +1,36 @@
+#pragma once
+// What the files of the browser platform share among themselves. The page's own
+// script (web.js) holds the canvas, the audio graph and the waits; these files hold
+// the machine's side.
+#include <cstdint>
+
+// Real time in milliseconds, from the page's monotonic clock (clock.cpp).
+double RealNowMs();
+void ClockStart();  // the machine clock's zero is now
+// Lets the browser run its event loop without waiting for a timer, when the machine
+// has kept it busy for longer than this.
+constexpr double YieldEveryMs = 16;
+
+// The picture (present.cpp): at most once per display frame, only on change.
+constexpr double FrameMs = 1000.0 / 60;
+void PresentIfDue(double nowMs);
+bool PictureOutOfDate();
+
+// The mouse (input.cpp): a press is held at least this long, so that a click shorter
+// than a poll (a synthetic one, or a quick tap) still reaches the polling program.
+constexpr double MinimumPressMs = 50;
+void ApplyDeferredReleases(double nowMs);
+void InputStart();
+
+// The page's script (web.js).
+extern "C" {
+void web_start();
+double web_now();
+// Sleeps up to ms (0: only lets the event loop run); input ends the sleep early.
+void web_wait(double ms);
+void web_present(const uint8_t* rgba, int width, int height);
+void web_console_line(const char* utf8);
+void web_speaker(int hz, double clockUs);
+void web_restore_scores();
+void web_exit(int code);
+}
