@@ -71,6 +71,10 @@ function(steinkette_windows_targets)
       DEPENDS steinkette data ${STEINKETTE_DATA_DIR}/.stamp ${CMAKE_SOURCE_DIR}/packaging/windows/LIESMICH.txt
       COMMENT "Packing ${zip}")
     add_custom_target(windows-zip ALL DEPENDS ${zip})
+    add_test(NAME windows.test_zip
+      COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tests/windows/test_zip.py)
+    set_tests_properties(windows.test_zip PROPERTIES TIMEOUT 300 RUN_SERIAL ON ENVIRONMENT
+      "STEINKETTE_ZIP=${zip};STEINKETTE_WINE_RUN=${STEINKETTE_WINE_DIR}/wine-run;WINEPREFIX=${STEINKETTE_WINE_DIR}/prefix")
   endif()
   # The same session as on Linux, byte for byte, given a Linux build to compare with.
   set(STEINKETTE_NATIVE_BUILD "" CACHE PATH "A Linux build of this tree, for the comparison")
