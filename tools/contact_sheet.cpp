@@ -25,7 +25,7 @@ fs::path OutputDirectory;
 
 void Shot(const std::string& name) {
   fs::path file = OutputDirectory / (name + ".png");
-  if (!WriteScreenshot(file.c_str())) throw std::runtime_error("cannot write " + file.string());
+  if (!WriteScreenshot(file.string().c_str())) throw std::runtime_error("cannot write " + file.string());
 }
 
 void Text(int column, int row, std::string_view text, uint8_t colour) {

@@ -66,7 +66,7 @@ void WriteFontFile(const std::filesystem::path& source, const std::filesystem::p
 
 bool WriteStartingScores(const std::filesystem::path& directory, const std::vector<ScorePlace>& places) {
   for (const auto& entry : std::filesystem::directory_iterator(directory))
-    if (strcasecmp(entry.path().filename().c_str(), "score.dat") == 0) return false;
+    if (strcasecmp(entry.path().filename().string().c_str(), "score.dat") == 0) return false;
   std::vector<std::string> lines;
   for (const ScorePlace& place : places) {
     if (place.Name.size() > 8) throw std::runtime_error("high-score name longer than 8 characters");

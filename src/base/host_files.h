@@ -60,3 +60,7 @@ void HostRemoveStaleTemporaries(const char* path);
 // not a regular file, is left as it is with ErrorAccessDenied; any other failure to
 // write is ErrorDiskFull (ErrorPathNotFound for a missing directory).
 int HostStoreFile(const char* path, const uint8_t* bytes, size_t size);
+
+// Moves the file from over the file to, replacing it when there is one, as one step
+// where the host allows; the runner's dumps and screenshots land this way.
+int HostReplaceFile(const char* from, const char* to);

@@ -373,3 +373,7 @@ int HostStoreFile(const char* path, const uint8_t* bytes, size_t size) {
   return ReplaceAtomically(path, directory, base, exists ? st.st_mode & 07777 : NewFileMode(),
                            bytes, size);
 }
+
+int HostReplaceFile(const char* from, const char* to) {
+  return rename(from, to) == 0 ? 0 : WriteErrorCode(errno);
+}

@@ -32,7 +32,9 @@ int FileErrorCode(int errnoValue) {
     case ETXTBSY:
       return ErrorAccessDenied;
     case ENOSPC:
+#ifdef EDQUOT  // not in the Windows C run time
     case EDQUOT:
+#endif
     case EFBIG:
       return ErrorDiskFull;
     default:

@@ -140,7 +140,10 @@ TEST(GameDirectory, BringsChangedFilesAndNeverThePlayersTable) {
     EXPECT_EQ(fs::current_path(), game);
     EXPECT_EQ(Slurp(game / "daten2.pal"), "palette");
     EXPECT_EQ(Slurp(game / "G.1"), "sprite") << "updated under the name it had";
-    EXPECT_FALSE(fs::exists(game / "g.1"));
+    // By its entries: where names ignore case (Windows) "g.1" names "G.1" itself.
+    int sprites = 0;
+    for (const auto& entry : fs::directory_iterator(game)) sprites += entry.path().filename() == "g.1";
+    EXPECT_EQ(sprites, 0);
     EXPECT_FALSE(fs::exists(game / ".stamp"));
     if (c.ScoreAfter == nullptr && fs::is_symlink(game / "score.dat")) {
       EXPECT_TRUE(fs::is_symlink(game / "score.dat"));

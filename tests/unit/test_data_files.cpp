@@ -2,6 +2,8 @@
 // keep the formats, and fit the program's geometry, colours and transparency rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -428,11 +430,23 @@ TEST(DataLegibility, CommentaryOverTheBareBoard) {
 
 // -- The builder -------------------------------------------------------------------
 
-fs::path Builder() { return fs::path(STEINKETTE_DATA_DIR).parent_path() / "steinkette-build-data"; }
+#ifdef _WIN32
+constexpr const char* ExecutableSuffix = ".exe";
+constexpr const char* ShellQuote = "\"";  // cmd.exe /c drops the outermost pair
+#else
+constexpr const char* ExecutableSuffix = "";
+constexpr const char* ShellQuote = "";
+#endif
 
+fs::path Builder() {
+  return fs::path(STEINKETTE_DATA_DIR).parent_path() / (std::string("steinkette-build-data") + ExecutableSuffix);
+}
+
+// Double quotes: the one quoting that both sh and cmd.exe take.
 int RunBuilder(const fs::path& out) {
-  std::string command = "'" + Builder().string() + "' '" + STEINKETTE_SOURCE_DIR + "/assets' '" + out.string() + "'";
-  return std::system(command.c_str());
+  std::string command = "\"" + Builder().string() + "\" \"" + STEINKETTE_SOURCE_DIR + "/assets\" \"" +
+                        out.string() + "\"";
+  return std::system((ShellQuote + command + ShellQuote).c_str());
 }
 
 TEST(DataBuilder, RebuildsByteForByteAndKeepsThePlayersScores) {
@@ -452,7 +466,15 @@ TEST(DataBuilder, RebuildsByteForByteAndKeepsThePlayersScores) {
   std::ofstream(again / "felda.pic", std::ios::binary) << "scribbled over";
   ASSERT_EQ(RunBuilder(again), 0);
   EXPECT_EQ(ReadFile(again / "Score.dat"), "ANNA\r\n120\r\n");
-  EXPECT_FALSE(fs::exists(again / "score.dat"));
+  // One high-score file, under its own name: on a file system that ignores case (as
+  // Windows does) "score.dat" would name that same file, so the entries tell.
+  std::vector<std::string> scoreFiles;
+  for (const auto& entry : fs::directory_iterator(again)) {
+    std::string name = entry.path().filename().string();
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (name == "score.dat") scoreFiles.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(scoreFiles, std::vector<std::string>{"Score.dat"});
   EXPECT_EQ(ReadFile(again / "felda.pic"), ReadFile(fresh / "felda.pic"));
 }
 

@@ -1,20 +1,10 @@
 // The high-score table: its file as written and as read, the merge, the two panels,
-// and a write that fails at every byte without losing the old file.
-#include <fcntl.h>
+// the copies' common lock. Tests that need the host's own file calls are in
+// test_highscores_posix.cpp and test_highscores_windows.cpp.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/file.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <functional>
-#include <thread>
 #include <string>
 #include <vector>
 
@@ -23,44 +13,11 @@
 #include "game/state.h"
 #include "scores/highscores.h"
 #include "tests/unit/display_fixtures.h"
+#include "tests/unit/score_fixtures.h"
 
 namespace {
 
-struct Place {
-  std::string Name;
-  int16_t Value;
-  bool operator==(const Place&) const = default;
-};
-using Table = std::vector<Place>;
-
-void SetTable(const Table& table) {
-  for (int i = 1; i <= 4; ++i) {
-    Assign(HighScoreTable[i].Name, table[i - 1].Name);
-    HighScoreTable[i].Value = table[i - 1].Value;
-  }
-}
-
-Table CurrentTable() {
-  Table out;
-  for (int i = 1; i <= 4; ++i)
-    out.push_back({std::string(View(HighScoreTable[i].Name)), HighScoreTable[i].Value});
-  return out;
-}
-
-std::ostream& operator<<(std::ostream& os, const Place& p) {
-  return os << "(\"" << p.Name << "\", " << p.Value << ")";
-}
-
-const Table Example = {{"ANNA", 120}, {"BERND", 80}, {"SPIELER1", 0}, {"COMPUTER", -10}};
-const std::string ExampleFile =
-    "ANNA\r\n120\r\nBERND\r\n80\r\nSPIELER1\r\n0\r\nCOMPUTER\r\n-10\r\n";
-
-std::vector<std::string> DirectoryEntries(const std::string& path) {
-  std::vector<std::string> out;
-  for (const auto& e : std::filesystem::directory_iterator(path)) out.push_back(e.path().filename());
-  std::sort(out.begin(), out.end());
-  return out;
-}
+using namespace score_fixtures;
 
 TEST(WriteScoreFile, WritesTheExampleByteForByte) {
   StartMachine();
@@ -80,14 +37,10 @@ TEST(WriteScoreFile, ReplacesTheFileUnderTheNameItHas) {
   StartMachine();
   TempDir dir;
   dir.Write("SCORE.Dat", "old\r\n1\r\n");
-  chmod((dir.Path + "/SCORE.Dat").c_str(), 0640);
   SetTable(Example);
   WriteScoreFile();
   EXPECT_EQ(DirectoryEntries(dir.Path), std::vector<std::string>{"SCORE.Dat"});
   EXPECT_EQ(dir.Read("SCORE.Dat"), ExampleFile);
-  struct stat st;
-  ASSERT_EQ(stat((dir.Path + "/SCORE.Dat").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
 struct ReadCase {
@@ -283,46 +236,6 @@ TEST(HighScorePanels, BoxNumbersAndSecondColumn) {
     }
 }
 
-// Every write fails at a different byte: through a file-size limit the write() of the
-// temporary file fails with EFBIG once it reaches n bytes.
-TEST(WriteScoreFile, FailedWriteAtEveryByteKeepsTheOldFile) {
-#ifdef __EMSCRIPTEN__
-  GTEST_SKIP() << "node has no file-size limit to set (setrlimit)";
-#endif
-  StartMachine();
-  TempDir dir;
-  const std::string old = "OLD\r\n7\r\n";
-  dir.Write("Score.dat", old);
-  SetTable(Example);
-  struct sigaction ignore = {}, previous = {};
-  ignore.sa_handler = SIG_IGN;
-  sigaction(SIGXFSZ, &ignore, &previous);
-  rlimit saved;
-  getrlimit(RLIMIT_FSIZE, &saved);
-  for (rlim_t n = 0; n < ExampleFile.size(); ++n) {
-    rlimit limit = saved;
-    limit.rlim_cur = n;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-    ProgramEnd end = EndOf(WriteScoreFile);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    EXPECT_EQ(end.Code, 101) << n;
-    EXPECT_EQ(end.Console, "Runtime error 101 at WriteScoreFile Score.dat.\n") << n;
-    EXPECT_EQ(dir.Read("Score.dat"), old) << n;
-    EXPECT_EQ(DirectoryEntries(dir.Path), std::vector<std::string>{"Score.dat"}) << n;
-  }
-  rlimit limit = saved;
-  limit.rlim_cur = ExampleFile.size();
-  setrlimit(RLIMIT_FSIZE, &limit);
-  int code = ExitCodeOf(WriteScoreFile);
-  setrlimit(RLIMIT_FSIZE, &saved);
-  sigaction(SIGXFSZ, &previous, nullptr);
-  EXPECT_EQ(code, -1);
-  EXPECT_EQ(dir.Read("Score.dat"), ExampleFile);
-  SetTable({{"x", 1}, {"x", 1}, {"x", 1}, {"x", 1}});
-  ReadScoreFile();
-  EXPECT_EQ(CurrentTable(), Example);
-}
-
 TEST(WriteScoreFile, DirectoryOfThatNameStopsWithAccessDenied) {
   StartMachine();
   TempDir dir;
@@ -335,185 +248,6 @@ TEST(WriteScoreFile, DirectoryOfThatNameStopsWithAccessDenied) {
   EXPECT_TRUE(std::filesystem::is_empty(dir.Path + "/score.dat"));
 }
 
-// Returns "" when a write-protected file is refused with error 5 and left as it was,
-// and a writable file in a write-protected directory is rewritten in place.
-std::string WriteProtectionProblems(TempDir& dir) {
-  StartMachine();
-  dir.Write("score.dat", "OLD\r\n7\r\n");
-  chmod((dir.Path + "/score.dat").c_str(), 0444);
-  SetTable(Example);
-  ProgramEnd end = EndOf(WriteScoreFile);
-  if (end.Code != 5) return "protected file: code " + std::to_string(end.Code);
-  if (end.Console != "Runtime error 005 at WriteScoreFile score.dat.\n")
-    return "protected file: line " + end.Console;
-  if (dir.Read("score.dat") != "OLD\r\n7\r\n") return "protected file was changed";
-  chmod(dir.Path.c_str(), 0555);  // no temporary file can be made
-  chmod((dir.Path + "/score.dat").c_str(), 0644);
-  end = EndOf(WriteScoreFile);
-  chmod(dir.Path.c_str(), 0755);
-  if (end.Code != -1) return "protected directory: code " + std::to_string(end.Code);
-  if (dir.Read("score.dat") != ExampleFile) return "protected directory: file not rewritten";
-  return "";
-}
-
-// Runs check as an ordinary user: in a child process when the tests run as the
-// super-user, whom permissions do not bind. The directory is handed to that user
-// first, and with everything in it unless keepOwners. Returns what check found wrong,
-// "" when nothing.
-std::string ProblemsAsOrdinaryUser(TempDir& dir, const std::function<std::string()>& check,
-                                   bool keepOwners = true) {
-  if (geteuid() != 0) return check();
-  constexpr uid_t Nobody = 65534;
-  if (chown(dir.Path.c_str(), Nobody, Nobody) != 0) return "cannot hand the directory over";
-  if (!keepOwners)
-    for (const auto& e : std::filesystem::recursive_directory_iterator(dir.Path))
-      if (lchown(e.path().c_str(), Nobody, Nobody) != 0) return "cannot hand over " + e.path().string();
-  int pipeFds[2];
-  if (pipe(pipeFds) != 0) return "no pipe";
-  pid_t pid = fork();
-  if (pid < 0) return "no child";
-  if (pid == 0) {
-    close(pipeFds[0]);
-    std::string problems = setgid(Nobody) == 0 && setuid(Nobody) == 0
-                               ? check()
-                               : std::string("cannot become an ordinary user");
-    if (write(pipeFds[1], problems.data(), problems.size()) < 0) _exit(2);
-    _exit(problems.empty() ? 0 : 1);
-  }
-  close(pipeFds[1]);
-  std::string problems;
-  char buffer[512];
-  ssize_t n;
-  while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0) problems.append(buffer, static_cast<size_t>(n));
-  close(pipeFds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (problems.empty() && (!WIFEXITED(status) || WEXITSTATUS(status) != 0))
-    return "the child ended with status " + std::to_string(status);
-  return problems;
-}
-
-TEST(WriteScoreFile, WriteProtectedFileStaysAsItIs) {
-#ifdef __EMSCRIPTEN__
-  GTEST_SKIP() << "node runs no child process (fork) to check as an ordinary user";
-#endif
-  TempDir dir;
-  EXPECT_EQ(ProblemsAsOrdinaryUser(dir, [&] { return WriteProtectionProblems(dir); }), "");
-}
-
-std::string FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-struct stat StatOf(const std::string& path) {
-  struct stat st {};
-  stat(path.c_str(), &st);
-  return st;
-}
-
-// Wherever the player keeps the file, the write updates it and leaves the rest alone.
-struct PlacementCase {
-  const char* Why;
-  bool NeedsSuperUser;                       // another user's file: only root can make one
-  std::function<void(TempDir&)> Setup;       // as the test's own user
-  Table Before;                              // what ReadScoreFile gives
-  std::function<std::string(TempDir&)> Check;  // after the write, as an ordinary user
-};
-
-TEST(WriteScoreFile, UpdatesTheFileWhereverThePlayerKeepsIt) {
-  const Table empty = {{"", 0}, {"", 0}, {"", 0}, {"", 0}};
-  const Table old = {{"OLD", 7}, {"", 0}, {"", 0}, {"", 0}};
-  const std::string oldFile = "OLD\r\n7\r\n";
-  auto sameInode = [](TempDir& d, const char* name, ino_t before) -> std::string {
-    return StatOf(d.Path + "/" + name).st_ino == before ? "" : std::string(name) + " was replaced";
-  };
-  static ino_t inode;
-  const PlacementCase cases[] = {
-      {"a link is followed and stays a link", false,
-       [&](TempDir& d) {
-         std::filesystem::create_directory(d.Path + "/keep");
-         d.Write("keep/real.dat", oldFile);
-         std::filesystem::create_symlink("keep/real.dat", d.Path + "/score.dat");
-       },
-       old,
-       [&](TempDir& d) -> std::string {
-         if (!std::filesystem::is_symlink(d.Path + "/score.dat")) return "the link was replaced";
-         if (FileBytes(d.Path + "/keep/real.dat") != ExampleFile) return "target not written";
-         if (DirectoryEntries(d.Path + "/keep") != std::vector<std::string>{"real.dat"})
-           return "leftovers beside the target";
-         return "";
-       }},
-      {"a dangling link is an empty table and its target is made", false,
-       [&](TempDir& d) {
-         std::filesystem::create_directory(d.Path + "/keep");
-         std::filesystem::create_symlink("keep/new.dat", d.Path + "/score.dat");
-       },
-       empty,
-       [&](TempDir& d) -> std::string {
-         if (!std::filesystem::is_symlink(d.Path + "/score.dat")) return "the link was replaced";
-         return FileBytes(d.Path + "/keep/new.dat") == ExampleFile ? "" : "target not made";
-       }},
-      {"a file with another link is rewritten in place", false,
-       [&](TempDir& d) {
-         d.Write("score.dat", oldFile);
-         std::filesystem::create_hard_link(d.Path + "/score.dat", d.Path + "/backup.dat");
-         inode = StatOf(d.Path + "/score.dat").st_ino;
-       },
-       old,
-       [&](TempDir& d) -> std::string {
-         if (FileBytes(d.Path + "/backup.dat") != ExampleFile) return "the other link still has the old";
-         return sameInode(d, "score.dat", inode);
-       }},
-      {"a sticky shared directory: rewritten in place", false,
-       [&](TempDir& d) {
-         d.Write("score.dat", oldFile);
-         chmod((d.Path + "/score.dat").c_str(), 0666);
-         inode = StatOf(d.Path + "/score.dat").st_ino;
-         chmod(d.Path.c_str(), 01777);
-       },
-       old,
-       [&](TempDir& d) -> std::string {
-         if (FileBytes(d.Path + "/score.dat") != ExampleFile) return "not written";
-         if ((StatOf(d.Path + "/score.dat").st_mode & 07777) != 0666) return "mode changed";
-         return sameInode(d, "score.dat", inode);
-       }},
-      {"another user's file keeps its owner and mode", true,
-       [&](TempDir& d) {
-         d.Write("score.dat", oldFile);
-         chmod((d.Path + "/score.dat").c_str(), 0646);
-         inode = StatOf(d.Path + "/score.dat").st_ino;
-       },
-       old,
-       [&](TempDir& d) -> std::string {
-         struct stat st = StatOf(d.Path + "/score.dat");
-         if (FileBytes(d.Path + "/score.dat") != ExampleFile) return "not written";
-         if (st.st_uid != 0 || (st.st_mode & 07777) != 0646) return "owner or mode changed";
-         return sameInode(d, "score.dat", inode);
-       }},
-  };
-  for (const PlacementCase& c : cases) {
-    if (c.NeedsSuperUser && geteuid() != 0) {
-      std::printf("skipped without the super-user: %s\n", c.Why);
-      continue;
-    }
-    StartMachine();
-    ResetHighScores();
-    TempDir dir;
-    c.Setup(dir);
-    std::string problems = ProblemsAsOrdinaryUser(dir, [&]() -> std::string {
-      ReadScoreFile();
-      if (CurrentTable() != c.Before) return "read a different table";
-      SetTable(Example);
-      ProgramEnd end = EndOf(WriteScoreFile);
-      if (end.Code != -1) return "write failed: " + end.Console;
-      return c.Check(dir);
-    }, c.NeedsSuperUser);
-    chmod(dir.Path.c_str(), 0755);
-    EXPECT_EQ(problems, "") << c.Why;
-  }
-}
-
 TEST(WriteScoreFile, RemovesWhatAKilledWriteLeftBehind) {
   TempDir dir;
   dir.Write("score.dat", "OLD\r\n7\r\n");
@@ -523,36 +257,6 @@ TEST(WriteScoreFile, RemovesWhatAKilledWriteLeftBehind) {
   WriteScoreFile();
   EXPECT_EQ(DirectoryEntries(dir.Path),
             (std::vector<std::string>{".score.dat.toolong1", "other.txt", "score.dat"}));
-}
-
-TEST(ScoreFile, AnythingButARegularFileIsRefusedAtOnce) {
-  struct Case {
-    const char* Why;
-    std::function<void(TempDir&)> Make;
-  } cases[] = {
-      {"a FIFO", [](TempDir& d) { mkfifo((d.Path + "/score.dat").c_str(), 0644); }},
-      {"a link to a device", [](TempDir& d) {
-         std::filesystem::create_symlink("/dev/urandom", d.Path + "/score.dat");
-       }},
-  };
-  for (const Case& c : cases) {
-    StartMachine();
-    TempDir dir;
-    c.Make(dir);
-    ProgramEnd end = EndOf(ReadScoreFile);
-    EXPECT_EQ(end.Code, 5) << c.Why;
-    EXPECT_EQ(end.Console, "Runtime error 005 at ReadScoreFile score.dat.\n") << c.Why;
-    end = EndOf(WriteScoreFile);
-    EXPECT_EQ(end.Code, 5) << c.Why;
-    EXPECT_EQ(end.Console, "Runtime error 005 at WriteScoreFile score.dat.\n") << c.Why;
-  }
-}
-
-void SetPlayers(const Place& one, const Place& two) {
-  Assign(PlayerName[1], one.Name);
-  PlayerScore[1] = one.Value;
-  Assign(PlayerName[2], two.Name);
-  PlayerScore[2] = two.Value;
 }
 
 TEST(WriteScoreFile, MergesThisRunsGamesIntoWhatAnotherCopyWrote) {
@@ -576,35 +280,6 @@ TEST(WriteScoreFile, MergesThisRunsGamesIntoWhatAnotherCopyWrote) {
   WriteScoreFile();
   EXPECT_EQ(CurrentTable(), other);
   EXPECT_EQ(dir.Read("score.dat"), otherFile);
-}
-
-TEST(WriteScoreFile, WaitsForAnotherCopysLockThenFails) {
-  TempDir dir;
-  dir.Write("score.dat", ExampleFile);
-  ReadScoreFile();
-  int held = open(".score.lock", O_RDONLY | O_CREAT, 0644);
-  ASSERT_GE(held, 0);
-  ASSERT_EQ(flock(held, LOCK_EX), 0);
-  SetPlayers({"P1", 900}, {"P2", 0});
-  MergeScores();
-  auto start = std::chrono::steady_clock::now();
-  ProgramEnd end = EndOf(WriteScoreFile);
-  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(4900));
-  EXPECT_EQ(end.Code, 101);
-  EXPECT_EQ(end.Console, "Runtime error 101 at WriteScoreFile score.dat.\n");
-  EXPECT_EQ(dir.Read("score.dat"), ExampleFile);
-
-  // Released while the write waits: it goes through, and takes its lock file away.
-  std::thread other([held] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    flock(held, LOCK_UN);
-    close(held);
-  });
-  end = EndOf(WriteScoreFile);
-  other.join();
-  EXPECT_EQ(end.Code, -1) << end.Console;
-  EXPECT_EQ(dir.Read("score.dat").substr(0, 9), "P1\r\n900\r\n");
-  EXPECT_EQ(DirectoryEntries(dir.Path), std::vector<std::string>{"score.dat"});
 }
 
 }  // namespace

@@ -137,6 +137,8 @@ TEST(ScriptReader, OddButValidLinesDoWhatTheySay) {
       {"equal times", "5 key 1\n5 key 2\n", {1, 2}},
       {"the latest time the clock can hold", "0 key 7\n18446744073709551 key 1\n", {7}},
       {"signed key codes", "0 key +65\n", {65}},
+      // A recorded session's seed is 32 bits, wider than a Windows long.
+      {"the largest seed a session can record", "0 seed 4294967295\n0 key 9\n", {9}},
       {"a key line takes any number of codes; the buffer keeps sixteen",
        "0 key 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20\n",
        {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}},

@@ -61,7 +61,7 @@ void Insert(Table& t, const std::string& name, int16_t value) {
 
 std::string ReadScoreFileBytes() {
   for (const auto& entry : std::filesystem::directory_iterator("."))
-    if (strcasecmp(entry.path().filename().c_str(), "score.dat") == 0) {
+    if (strcasecmp(entry.path().filename().string().c_str(), "score.dat") == 0) {
       std::ifstream in(entry.path(), std::ios::binary);
       return std::string(std::istreambuf_iterator<char>(in), {});
     }

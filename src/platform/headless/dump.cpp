@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "base/host_files.h"
 #include "display/font.h"
 #include "game/state.h"
 #include "platform/headless/headless.h"
@@ -18,7 +19,7 @@ namespace {
 uint8_t Scale6(uint8_t v) { return static_cast<uint8_t>((v << 2) | (v >> 4)); }
 
 bool RenameInto(const std::string& temporary, const char* path) {
-  if (std::rename(temporary.c_str(), path) == 0) return true;
+  if (HostReplaceFile(temporary.c_str(), path) == 0) return true;
   std::remove(temporary.c_str());
   return false;
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "base/console.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
 #include "shell/program.h"
@@ -127,7 +128,7 @@ void FetchLine() {
 
 // Parses the integers after the command word; returns how many, or -1 on junk or more
 // than max. Only the first `keep` are stored in out.
-int ParseInts(const char* s, long* out, int keep, int max) {
+int ParseInts(const char* s, long long* out, int keep, int max) {
   int n = 0;
   while (*s != 0) {
     while (*s == ' ' || *s == '\t') ++s;
@@ -135,7 +136,7 @@ int ParseInts(const char* s, long* out, int keep, int max) {
     if (n == max) return -1;
     char* end = nullptr;
     errno = 0;
-    long v = std::strtol(s, &end, 10);
+    long long v = std::strtoll(s, &end, 10);
     if (end == s || errno != 0 || (*end != 0 && *end != ' ' && *end != '\t')) return -1;
     if (n < keep) out[n] = v;
     ++n;
@@ -144,7 +145,7 @@ int ParseInts(const char* s, long* out, int keep, int max) {
   return n;
 }
 
-int ParseInts(const char* s, long* out, int max) { return ParseInts(s, out, max, max); }
+int ParseInts(const char* s, long long* out, int max) { return ParseInts(s, out, max, max); }
 
 // Calls put for each integer after the command word, in order; -1 on junk, else how
 // many there were. Nothing is put when any of them is junk.
@@ -156,7 +157,7 @@ int ForEachInt(const char* s, Put put) {
     while (*s == ' ' || *s == '\t') ++s;
     if (*s == 0) break;
     char* end = nullptr;
-    put(std::strtol(s, &end, 10));
+    put(std::strtoll(s, &end, 10));
     s = end;
   }
   return n;
@@ -200,7 +201,7 @@ int ToCp437(uint32_t u) { return u < 0x80 ? static_cast<int>(u) : Cp437UpperByte
 void ApplySessionLine(const PendingLine& line) {
   const char* t = line.Text;
   if (IsCommand(t, "seed")) {
-    long v[1];
+    long long v[1];
     if (ParseInts(Argument(t, "seed"), v, 1) != 1 || v[0] < 0 || v[0] > UINT32_MAX)
       BadScript(line.Number, "seed takes N 0..4294967295");
     Options.Seed = static_cast<uint32_t>(v[0]);
@@ -217,7 +218,7 @@ void ApplySessionLine(const PendingLine& line) {
 
 void Apply(const PendingLine& line) {
   const char* t = line.Text;
-  long v[16];
+  long long v[16];
   if (IsCommand(t, "mouse")) {
     int n = ParseInts(Argument(t, "mouse"), v, 3);
     if (n < 2 || v[0] < -32768 || v[0] > 32767 || v[1] < -32768 || v[1] > 32767 ||
@@ -233,10 +234,10 @@ void Apply(const PendingLine& line) {
     // Any number of codes; the buffer keeps what fits and drops the rest, as the BIOS.
     const char* codes = Argument(t, "key");
     bool inRange = true;
-    int n = ForEachInt(codes, [&](long c) { inRange = inRange && c >= 0 && c <= 255; });
+    int n = ForEachInt(codes, [&](long long c) { inRange = inRange && c >= 0 && c <= 255; });
     if (n < 1) BadScript(line.Number, "key takes codes 0..255");
     if (!inRange) BadScript(line.Number, "key codes are 0..255");
-    ForEachInt(codes, [](long c) { KeyBufferPut(static_cast<uint8_t>(c)); });
+    ForEachInt(codes, [](long long c) { KeyBufferPut(static_cast<uint8_t>(c)); });
   } else if (IsCommand(t, "text")) {
     // "text" alone types nothing (the buffer past its end holds an older line).
     const unsigned char* start = reinterpret_cast<const unsigned char*>(t[4] == 0 ? t + 4 : t + 5);
@@ -333,10 +334,7 @@ bool HostAdapterIsVga() { return Options.Vga; }
 void HostConsoleLine(std::string_view cp437) {
   std::string line = Cp437ToUtf8(cp437) + "\n";
   HeadlessConsole += line;
-  if (!HeadlessConsoleMuted) {
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fflush(stdout);
-  }
+  if (!HeadlessConsoleMuted) WriteConsoleText(line);
 }
 
 uint32_t HostTimeOfDay() {

@@ -1,6 +1,5 @@
 // steinkette-headless: runs the whole program on the scripted machine.
 #include <CLI/CLI.hpp>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,10 +20,11 @@ bool CanWriteDumpAt(const std::string& path) {
   struct stat st;
   if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return false;
   std::string temporary = path + ".tmp";
-  int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) return access(temporary.c_str(), W_OK) == 0;
-  close(fd);
-  unlink(temporary.c_str());
+  if (access(temporary.c_str(), F_OK) == 0) return access(temporary.c_str(), W_OK) == 0;
+  FILE* probe = std::fopen(temporary.c_str(), "wb");
+  if (probe == nullptr) return false;
+  std::fclose(probe);
+  std::remove(temporary.c_str());
   return true;
 }
 
@@ -32,6 +32,8 @@ bool CanWriteDumpAt(const std::string& path) {
 
 int main(int argc, char** argv) {
   CLI::App app{"Runs Steinkette on a scripted machine with a virtual clock."};
+  // On Windows CLI11 would read "/name" as an option; a path there is a path.
+  app.allow_windows_style_options(false);
   HeadlessOptions options;
   std::string adapter = "vga", toneLog, finalDump, script;
   app.add_option("--seed", options.Seed, "time of day at start, in seconds");

@@ -67,7 +67,7 @@ void WaitForRealTime(int64_t untilNs) {
     int ms = TextScreenWaitMs(static_cast<int>((untilNs - now + 999999) / 1000000));
     SDL_Event event;
     if (TextScreenChanged()) PresentIfDue(now);
-    if (SDL_WaitEventTimeout(&event, ms) != 0) {
+    if (HostWaitEvent(&event, ms) != 0) {
       DispatchEvent(event);
       now = RealNowNs();
       Pump(now);
@@ -139,7 +139,7 @@ void HostKeyStarved() {
       if (waitMs < 1) waitMs = 1;
       ++ClockWaits;
       SDL_Event event;
-      if (SDL_WaitEventTimeout(&event, waitMs) != 0) {
+      if (HostWaitEvent(&event, waitMs) != 0) {
         DispatchEvent(event);
         Pump(RealNowNs());
       }

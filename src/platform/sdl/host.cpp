@@ -1,9 +1,9 @@
 // Start-up and shutdown of the real machine, its console and its time of day.
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <string>
 
+#include "base/console.h"
 #include "platform/machine.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/sdl/session.h"
@@ -85,8 +85,7 @@ void HostConsoleLine(std::string_view cp437) {
   std::string line = Cp437ToUtf8(cp437);
   SessionConsoleLine(line);
   line += '\n';
-  std::fwrite(line.data(), 1, line.size(), stdout);
-  std::fflush(stdout);
+  WriteConsoleText(line);
 }
 
 uint32_t HostTimeOfDay() { return SessionTimeOfDay(); }

@@ -18,6 +18,9 @@ int64_t RealNowNs();                   // a monotonic clock in nanoseconds
 void HostTimerSetup();                 // the finest timers the host offers
 int64_t HostTimerTickNs();             // how coarse the host's timers are; 0 when fine
 void HostSleepUntil(int64_t deadlineNs);  // may end early on a signal
+// SDL_WaitEventTimeout where the host's own timers keep its time; Windows' SDL waits
+// on a message timer of at least 10 ms there.
+int HostWaitEvent(SDL_Event* event, int timeoutMs);
 
 // The machine clock's pace (clock.cpp). The clock runs ahead of real time by at most
 // ClockLeadNs; past that, WaitForRealTime waits until real time reaches untilNs or an

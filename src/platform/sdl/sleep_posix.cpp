@@ -28,3 +28,5 @@ void HostSleepUntil(int64_t deadlineNs) {
   // A signal ends the sleep early; the callers look at the clock again.
   clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr);
 }
+
+int HostWaitEvent(SDL_Event* event, int timeoutMs) { return SDL_WaitEventTimeout(event, timeoutMs); }

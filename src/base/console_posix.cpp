@@ -1,0 +1,8 @@
+#include <cstdio>
+
+#include "base/console.h"
+
+void WriteConsoleText(std::string_view utf8) {
+  std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+  std::fflush(stdout);
+}

@@ -1,0 +1,108 @@
+// The score file against Windows file services: no permission bits, owners or FIFOs
+// there, but a read-only attribute, byte-range locks, and MoveFileExW to replace.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/unit/display_fixtures.h"
+#include "tests/unit/score_fixtures.h"
+
+namespace {
+
+using namespace score_fixtures;
+
+std::wstring Wide(const std::string& path) {
+  return std::filesystem::path(path).wstring();
+}
+
+TEST(WriteScoreFile, ReplacementKeepsTheFilesMode) {
+  GTEST_SKIP() << "Windows files have no mode bits; the name kept is tested everywhere";
+}
+
+TEST(WriteScoreFile, FailedWriteAtEveryByteKeepsTheOldFile) {
+  GTEST_SKIP() << "Windows has no file-size limit (setrlimit) to fail a write at a chosen byte";
+}
+
+TEST(WriteScoreFile, UpdatesTheFileWhereverThePlayerKeepsIt) {
+  GTEST_SKIP() << "links, other owners and sticky directories are POSIX matters";
+}
+
+TEST(ScoreFile, AnythingButARegularFileIsRefusedAtOnce) {
+  GTEST_SKIP() << "a Windows directory holds no FIFOs or device links";
+}
+
+// Windows protects a file by its read-only attribute, which binds every user.
+TEST(WriteScoreFile, WriteProtectedFileStaysAsItIs) {
+  StartMachine();
+  TempDir dir;
+  dir.Write("score.dat", "OLD\r\n7\r\n");
+  std::wstring path = Wide(dir.Path + "/score.dat");
+  ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY));
+  SetTable(Example);
+  ProgramEnd end = EndOf(WriteScoreFile);
+  EXPECT_EQ(end.Code, 5);
+  EXPECT_EQ(end.Console, "Runtime error 005 at WriteScoreFile score.dat.\n");
+  EXPECT_EQ(dir.Read("score.dat"), "OLD\r\n7\r\n");
+  EXPECT_EQ(DirectoryEntries(dir.Path), std::vector<std::string>{"score.dat"});
+  SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// Another program holding the file open without sharing it: the write is refused
+// with 5 and the file stays, instead of being half replaced.
+TEST(WriteScoreFile, FileHeldOpenByAnotherProgramStaysAsItIs) {
+  StartMachine();
+  TempDir dir;
+  dir.Write("score.dat", "OLD\r\n7\r\n");
+  std::wstring path = Wide(dir.Path + "/score.dat");
+  HANDLE held = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  SetTable(Example);
+  ProgramEnd end = EndOf(WriteScoreFile);
+  CloseHandle(held);
+  EXPECT_EQ(end.Code, 5);
+  EXPECT_EQ(end.Console, "Runtime error 005 at WriteScoreFile score.dat.\n");
+  EXPECT_EQ(dir.Read("score.dat"), "OLD\r\n7\r\n");
+  EXPECT_EQ(DirectoryEntries(dir.Path), std::vector<std::string>{"score.dat"});
+}
+
+TEST(WriteScoreFile, WaitsForAnotherCopysLockThenFails) {
+  TempDir dir;
+  dir.Write("score.dat", ExampleFile);
+  ReadScoreFile();
+  std::wstring lockPath = Wide(dir.Path + "/.score.lock");
+  HANDLE held = CreateFileW(lockPath.c_str(), GENERIC_READ | GENERIC_WRITE,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  OVERLAPPED at{};
+  ASSERT_TRUE(LockFileEx(held, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at));
+  SetPlayers({"P1", 900}, {"P2", 0});
+  MergeScores();
+  auto start = std::chrono::steady_clock::now();
+  ProgramEnd end = EndOf(WriteScoreFile);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(4900));
+  EXPECT_EQ(end.Code, 101);
+  EXPECT_EQ(end.Console, "Runtime error 101 at WriteScoreFile score.dat.\n");
+  EXPECT_EQ(dir.Read("score.dat"), ExampleFile);
+
+  // Released while the write waits: it goes through, and takes its lock file away.
+  std::thread other([held] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    OVERLAPPED whole{};
+    UnlockFileEx(held, 0, 1, 0, &whole);
+    CloseHandle(held);
+  });
+  end = EndOf(WriteScoreFile);
+  other.join();
+  EXPECT_EQ(end.Code, -1) << end.Console;
+  EXPECT_EQ(dir.Read("score.dat").substr(0, 9), "P1\r\n900\r\n");
+  EXPECT_EQ(DirectoryEntries(dir.Path), std::vector<std::string>{"score.dat"});
+}
+
+}  // namespace
