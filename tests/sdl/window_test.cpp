@@ -1,5 +1,6 @@
 // The window under a real X server: the test starts its own Xvfb and drives it with
 // xdotool, reads the screen back with ImageMagick's import, and skips without them.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -445,6 +446,11 @@ std::string RendererName() {
 }
 
 TEST_F(Window, SoftwareOpenGlTakesTheDirectPathAndARendererTheUserNamesWins) {
+  // The OpenGL renderer loads Mesa's driver and unloads it again, after which
+  // LeakSanitizer cannot name the library its allocations came from: keep it loaded so
+  // the suppressions of the system's GL libraries apply.
+  for (const char* lib : {"libGLX_mesa.so.0", "libGL.so.1", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+    dlopen(lib, RTLD_NOW | RTLD_NODELETE);
   struct Case {
     const char* RenderDriver;
     const char* GlSoftware;
