@@ -260,7 +260,7 @@ def transition_run(x, build, env, results):
     try:
         for line in r.proc.stdout:
             parts = line.split()
-            if len(parts) == 4 and parts[0] == "transition":
+            if len(parts) >= 4 and parts[0] == "transition":
                 name, a, b = parts[1], int(parts[2]) / 1e9, int(parts[3]) / 1e9
                 time.sleep(0.1)
                 results.setdefault(f"transition {name}, whole", []).append(r.sampler.share(a, b))

@@ -7,6 +7,7 @@
 //   animate          a screen changing every 5 ms, forever
 //   tones            PlayTone(200, 6) and PlayTone(1000, 100) with pauses around them
 //   transitions N    the program's transitions on its title screen, N rounds, each timed
+//                    with the number of presents it made
 //   presents N       N presents of a whole new frame, then N of two changed rows, each
 //                    timed in the thread's CPU
 //   title            the title screen with its pointer, forever (for a moving pointer)

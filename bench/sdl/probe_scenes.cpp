@@ -16,6 +16,8 @@
 #include "input/input.h"
 #include "title/title_transitions.h"
 
+extern uint64_t PresentCount;  // the SDL platform's (sdl_platform.h)
+
 namespace {
 
 int64_t MonotonicNs() {
@@ -28,9 +30,11 @@ int64_t MonotonicNs() {
 // the measuring script reads its samples against.
 void Timed(const char* name, void (*transition)()) {
   int64_t start = MonotonicNs();
+  uint64_t presents = PresentCount;
   transition();
   int64_t end = MonotonicNs();
-  std::printf("transition %s %lld %lld\n", name, static_cast<long long>(start), static_cast<long long>(end));
+  std::printf("transition %s %lld %lld %llu\n", name, static_cast<long long>(start), static_cast<long long>(end),
+              static_cast<unsigned long long>(PresentCount - presents));
   std::fflush(stdout);
 }
 
