@@ -95,6 +95,7 @@ if(IS_DIRECTORY "${STEINKETTE_WEB_DEPS}/lib")
 
   include(GoogleTest)
   file(GLOB STEINKETTE_UNIT_TESTS CONFIGURE_DEPENDS tests/unit/*.cpp)
+  list(FILTER STEINKETTE_UNIT_TESTS EXCLUDE REGEX "_windows\\.cpp$")
   add_executable(steinkette-tests ${STEINKETTE_UNIT_TESTS})
   target_link_libraries(steinkette-tests PRIVATE steinkette-node-start
     steinkette-headless-platform steinkette-core-node
@@ -110,6 +111,9 @@ if(IS_DIRECTORY "${STEINKETTE_WEB_DEPS}/lib")
   # Not under node: the kill test times its signals to the native runner's pace, and
   # node reports a file-size limit as an error (101) instead of dying of SIGXFSZ.
   list(FILTER STEINKETTE_E2E_TESTS EXCLUDE REGEX "test_kill_safety\\.py$")
+  # Nor the score file's host cases: two copies at once (emscripten's flock does nothing),
+  # links, owners and FIFOs, which node's file layer does not have.
+  list(FILTER STEINKETTE_E2E_TESTS EXCLUDE REGEX "test_score_safety\\.py$")
   foreach(script ${STEINKETTE_E2E_TESTS})
     get_filename_component(name ${script} NAME_WE)
     add_test(NAME wasm.e2e.${name} COMMAND ${Python3_EXECUTABLE} ${script})

@@ -163,6 +163,9 @@ struct PlacementCase {
 };
 
 TEST(WriteScoreFile, UpdatesTheFileWhereverThePlayerKeepsIt) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "node's file layer keeps no owners or second hard links, and runs no child process to check as an ordinary user";
+#endif
   const Table empty = {{"", 0}, {"", 0}, {"", 0}, {"", 0}};
   const Table old = {{"OLD", 7}, {"", 0}, {"", 0}, {"", 0}};
   const std::string oldFile = "OLD\r\n7\r\n";
@@ -256,6 +259,9 @@ TEST(WriteScoreFile, UpdatesTheFileWhereverThePlayerKeepsIt) {
 }
 
 TEST(ScoreFile, AnythingButARegularFileIsRefusedAtOnce) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "node's file layer makes no FIFOs";
+#endif
   struct Case {
     const char* Why;
     std::function<void(TempDir&)> Make;
@@ -279,6 +285,9 @@ TEST(ScoreFile, AnythingButARegularFileIsRefusedAtOnce) {
 }
 
 TEST(WriteScoreFile, WaitsForAnotherCopysLockThenFails) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "emscripten's flock does nothing; a page is one copy of the program";
+#endif
   TempDir dir;
   dir.Write("score.dat", ExampleFile);
   ReadScoreFile();
