@@ -13,7 +13,7 @@ prefix=$(cd "$prefix" && pwd)
 jobs=${STEINKETTE_JOBS:-$(nproc)}
 
 # The prefix is rebuilt when this script changes.
-recipe=$(sha256sum <"$0" | cut -c1-16)
+recipe=$(cat "$0" "$root/tools/debian-sources.sh" | sha256sum | cut -c1-16)
 if [ -f "$prefix/.recipe" ] && [ "$(cat "$prefix/.recipe")" = "$recipe" ]; then
   echo "wasm libraries: $prefix (kept)"
   exit 0
@@ -23,44 +23,8 @@ work=$prefix/work
 rm -rf "$work"
 mkdir -p "$work"
 
-# A private deb-src list made from the machine's own Debian entries, so that apt's own
-# configuration stays as it is and nothing here names an archive.
-apt_dir=$work/apt
-mkdir -p "$apt_dir/sources.list.d" "$apt_dir/lists/partial"
-: >"$apt_dir/sources.list"
-for f in /etc/apt/sources.list.d/*.sources; do
-  [ -f "$f" ] || continue
-  awk -v RS= -v ORS='\n\n' '/debian-archive-keyring/' "$f" |
-    sed -E 's/^Types:.*/Types: deb-src/' >>"$apt_dir/sources.list.d/debian-src.sources"
-done
-for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-  [ -f "$f" ] || continue
-  grep -E '^deb[[:space:]].*debian' "$f" | sed -E 's/^deb([[:space:]])/deb-src\1/' \
-    >>"$apt_dir/sources.list" || true
-done
-apt_opts=(-o "Dir::Etc::sourcelist=$apt_dir/sources.list"
-  -o "Dir::Etc::sourceparts=$apt_dir/sources.list.d"
-  -o "Dir::State::Lists=$apt_dir/lists"
-  -o "APT::Sandbox::User=root" -qq)
-echo "wasm libraries: fetching the source packages"
-apt-get "${apt_opts[@]}" update
-fetch_source() {
-  local package=$1 version
-  for version in $(apt-cache "${apt_opts[@]}" showsrc "$package" |
-    sed -n 's/^Version: //p' | sort -rV | uniq); do
-    (cd "$work" && apt-get "${apt_opts[@]}" source --download-only "$package=$version" \
-      2>/dev/null) && return 0
-    echo "wasm libraries: $package $version cannot be fetched, trying the one before"
-  done
-  echo "web-deps: no version of the source package $package can be fetched" >&2
-  exit 1
-}
-fetch_source zlib
-fetch_source libpng1.6
-for dsc in "$work"/*.dsc; do
-  # apt has checked the files against the signed archive index already.
-  (cd "$work" && dpkg-source -x "$(basename "$dsc")" >/dev/null 2>&1)
-done
+. "$root/tools/debian-sources.sh"
+fetch_debian_sources "$work" zlib libpng1.6
 zlib_src=$(find "$work" -maxdepth 1 -type d -name 'zlib-*' | head -1)
 png_src=$(find "$work" -maxdepth 1 -type d -name 'libpng1.6-*' | head -1)
 

@@ -19,7 +19,7 @@ ensure_packages cmake make python3 dpkg-dev g++-mingw-w64-x86-64-posix \
   xvfb xauth
 
 # The prefix is rebuilt when this script or the toolchain changes.
-recipe=$(cat "$0" "$toolchain" | sha256sum | cut -c1-16)
+recipe=$(cat "$0" "$toolchain" "$root/tools/debian-sources.sh" | sha256sum | cut -c1-16)
 if [ -f "$prefix/.recipe" ] && [ "$(cat "$prefix/.recipe")" = "$recipe" ]; then
   echo "Windows libraries: $prefix (kept)"
   exit 0
@@ -30,50 +30,8 @@ rm -rf "$work"
 mkdir -p "$work"
 
 # --- Source packages -------------------------------------------------------------------
-# A private deb-src list made from the machine's own Debian entries, so that apt's own
-# configuration stays as it is and nothing here names an archive.
-apt_dir=$work/apt
-mkdir -p "$apt_dir/sources.list.d" "$apt_dir/lists/partial"
-: >"$apt_dir/sources.list"
-for f in /etc/apt/sources.list.d/*.sources; do
-  [ -f "$f" ] || continue
-  # deb822: keep the stanzas signed with Debian's archive key, as source entries.
-  awk -v RS= -v ORS='\n\n' '/debian-archive-keyring/' "$f" |
-    sed -E 's/^Types:.*/Types: deb-src/' >>"$apt_dir/sources.list.d/debian-src.sources"
-done
-for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-  [ -f "$f" ] || continue
-  grep -E '^deb[[:space:]].*debian' "$f" | sed -E 's/^deb([[:space:]])/deb-src\1/' \
-    >>"$apt_dir/sources.list" || true
-done
-if ! grep -q . "$apt_dir/sources.list" "$apt_dir"/sources.list.d/* 2>/dev/null; then
-  echo "windows-deps: no Debian entry in the apt sources to take source packages from" >&2
-  exit 1
-fi
-apt_opts=(-o "Dir::Etc::sourcelist=$apt_dir/sources.list"
-  -o "Dir::Etc::sourceparts=$apt_dir/sources.list.d"
-  -o "Dir::State::Lists=$apt_dir/lists"
-  -o "APT::Sandbox::User=root" -qq)
-echo "Windows libraries: fetching the source packages"
-apt-get "${apt_opts[@]}" update
-# Newest version first; a mirror may lack the newest one's files, so older ones follow.
-fetch_source() {
-  local package=$1 version
-  for version in $(apt-cache "${apt_opts[@]}" showsrc "$package" |
-    sed -n 's/^Version: //p' | sort -rV | uniq); do
-    (cd "$work" && apt-get "${apt_opts[@]}" source --download-only "$package=$version" \
-      2>/dev/null) && return 0
-    echo "Windows libraries: $package $version cannot be fetched, trying the one before"
-  done
-  echo "windows-deps: no version of the source package $package can be fetched" >&2
-  exit 1
-}
-fetch_source libsdl2
-fetch_source libpng1.6
-for dsc in "$work"/*.dsc; do
-  # apt has checked the files against the signed archive index already.
-  (cd "$work" && dpkg-source -x "$(basename "$dsc")" >/dev/null 2>&1)
-done
+. "$root/tools/debian-sources.sh"
+fetch_debian_sources "$work" libsdl2 libpng1.6
 sdl_src=$(find "$work" -maxdepth 1 -type d -name 'libsdl2-*' | head -1)
 png_src=$(find "$work" -maxdepth 1 -type d -name 'libpng1.6-*' | head -1)
 
