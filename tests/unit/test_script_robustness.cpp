@@ -124,6 +124,10 @@ struct GoodScript {
 };
 
 TEST(ScriptReader, OddButValidLinesDoWhatTheySay) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "under node every scratch script after the first in one process ends the run with 2; "
+                  "the runner itself reads these lines there (wasm.e2e.test_runner)";
+#endif
   const GoodScript cases[] = {
       {"CR LF line ends and blank lines", "0 key 65\r\n\r\n1 key 66 \r\n", {65, 66}},
       {"tabs as separators", "0\tkey\t65\t66\n", {65, 66}},
