@@ -255,10 +255,12 @@ TEST(Stretch, TheDirectPathEqualsPreScaleThenNearestStretchAndPartsEqualTheWhole
     EXPECT_EQ(all.W, g.W);
     EXPECT_EQ(all.H, g.H);
     std::vector<uint32_t> want = ReferenceStretch(frame, g);
-    for (int y = 0; y < g.H; ++y)
-      for (int x = 0; x < g.W; ++x)
+    for (int y = 0; y < g.H; ++y) {
+      for (int x = 0; x < g.W; ++x) {
         ASSERT_EQ(surface[static_cast<size_t>(g.Y + y) * pitch + g.X + x], want[static_cast<size_t>(y) * g.W + x])
             << x << "," << y;
+      }
+    }
     // Nothing outside the picture is touched.
     for (int y = 0; y < h; ++y) {
       for (int x = 0; x < pitch; ++x) {
