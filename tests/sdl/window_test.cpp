@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "input/input.h"
@@ -128,9 +129,10 @@ struct Image {
 };
 
 bool Screenshot(Image& image) {
-  const char* path = "/tmp/steinkette-window-test.ppm";
-  if (Sh(std::string("import -window root -depth 8 ppm:") + path) != 0) return false;
-  FILE* f = std::fopen(path, "rb");
+  // One file per process: ctest runs the window tests side by side.
+  const std::string path = "/tmp/steinkette-window-test-" + std::to_string(getpid()) + ".ppm";
+  if (Sh("import -window root -depth 8 ppm:" + path) != 0) return false;
+  FILE* f = std::fopen(path.c_str(), "rb");
   if (f == nullptr) return false;
   int maxval = 0;
   bool ok = std::fscanf(f, "P6 %d %d %d", &image.W, &image.H, &maxval) == 3 && maxval == 255;
@@ -138,7 +140,7 @@ bool Screenshot(Image& image) {
   image.Rgb.resize(static_cast<size_t>(image.W) * image.H * 3);
   ok = ok && std::fread(image.Rgb.data(), 1, image.Rgb.size(), f) == image.Rgb.size();
   std::fclose(f);
-  std::remove(path);
+  std::remove(path.c_str());
   return ok;
 }
 
@@ -415,7 +417,7 @@ TEST_F(Window, KeysArriveAsTheBiosGaveThemAndAltEnterOnlyTogglesFullScreen) {
 }
 
 // The window's own pixels from a screenshot.
-std::vector<uint32_t> WindowPixels() {
+std::vector<uint32_t> WindowPixelsNow() {
   Image shot;
   if (!Screenshot(shot)) return {};
   int ox, oy, w, h;
@@ -425,6 +427,20 @@ std::vector<uint32_t> WindowPixels() {
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) out.push_back(shot.At(ox + x, oy + y));
   return out;
+}
+
+// The window's picture once it has settled: on a loaded machine a present (or the X
+// server drawing it) can come later than a fixed wait, so shots are taken, with the
+// machine running between them, until two in a row agree.
+std::vector<uint32_t> WindowPixels() {
+  std::vector<uint32_t> last = WindowPixelsNow();
+  for (int tries = 0; tries < 20; ++tries) {
+    RunFor(100);
+    std::vector<uint32_t> next = WindowPixelsNow();
+    if (next == last) break;
+    last = std::move(next);
+  }
+  return last;
 }
 
 // Opens the picture path again as the environment now asks.
