@@ -1,7 +1,14 @@
-# Per-host source files of the system: src/base/*_posix.cpp everywhere but on Windows,
-# src/base/*_windows.cpp there. Filters STEINKETTE_CORE_SOURCES before the library is made.
-if(WIN32)
-  list(FILTER STEINKETTE_CORE_SOURCES EXCLUDE REGEX "_posix\\.cpp$")
-else()
-  list(FILTER STEINKETTE_CORE_SOURCES EXCLUDE REGEX "_windows\\.cpp$")
-endif()
+# Host twins: name_posix.cpp (or name_posix_test.cpp) everywhere but on Windows,
+# name_windows.cpp there. steinkette_host_twins(LIST) keeps the ones for this host.
+function(steinkette_host_twins list)
+  if(WIN32)
+    set(other posix)
+  else()
+    set(other windows)
+  endif()
+  set(files ${${list}})
+  list(FILTER files EXCLUDE REGEX "_${other}(_test)?\\.cpp$")
+  set(${list} ${files} PARENT_SCOPE)
+endfunction()
+
+steinkette_host_twins(STEINKETTE_CORE_SOURCES)

@@ -95,7 +95,7 @@ if(IS_DIRECTORY "${STEINKETTE_WEB_DEPS}/lib")
 
   include(GoogleTest)
   file(GLOB STEINKETTE_UNIT_TESTS CONFIGURE_DEPENDS tests/unit/*.cpp)
-  list(FILTER STEINKETTE_UNIT_TESTS EXCLUDE REGEX "_windows\\.cpp$")
+  steinkette_host_twins(STEINKETTE_UNIT_TESTS)
   add_executable(steinkette-tests ${STEINKETTE_UNIT_TESTS})
   target_link_libraries(steinkette-tests PRIVATE steinkette-node-start
     steinkette-headless-platform steinkette-core-node
