@@ -69,16 +69,20 @@ TEST_F(Clock, ADelayEndsNoEarlierThanOneLeadBeforeItsDeadline) {
 
 TEST_F(Clock, ARunOfDelaysKeepsItsLengthAndWakesAboutOnceAFrame) {
   Delay(50);  // in step
-  int64_t a = RealNowNs();
+  // Lengths count from when the run was due, not from when this thread woke: on a
+  // loaded machine the wake after Delay(50) comes late, and that is not the run's fault.
+  const int64_t from = ClockDueNs();
   uint64_t waits = ClockWaits;
   for (int i = 0; i < 1000; ++i) Delay(1);
-  int64_t returned = RealNowNs() - a;
-  int64_t ends = ClockDueNs() - a;  // when what follows the run is due
+  int64_t returned = RealNowNs() - from;
+  int64_t ends = ClockDueNs() - from;  // when what follows the run is due
   uint64_t wakes = ClockWaits - waits;
-  EXPECT_GE(ends, 999000000);  // 1.00 s, less the wake-up latency the run started with
-  EXPECT_LE(ends, 1050000000);
+  // Never shorter than its 1000 delays; longer only by catching up with a late wake.
+  // A delay oversleeping by a millisecond would add a whole second.
+  EXPECT_GE(ends, 1000000000);
+  EXPECT_LE(ends, 1250000000);
   EXPECT_GE(returned, 1000000000 - ClockLeadNs());
-  EXPECT_LE(returned, 1050000000);
+  EXPECT_LE(returned, 1250000000);
   // One wake a lead, not one a millisecond; a loaded machine wakes less often, not more.
   EXPECT_LE(wakes, static_cast<uint64_t>(1000000000 / ClockLeadNs()) + 10);
   EXPECT_GE(wakes, 10u);
@@ -102,16 +106,21 @@ TEST_F(Clock, APollLoopRunsAheadByAtMostOneLeadAndThenSleeps) {
 }
 
 TEST_F(Clock, AClockFarBehindIsBroughtUpToRealTime) {
-  // The program computes for 100 ms without a platform call.
+  // The program computes for 100 ms without a platform call. Real time is read on both
+  // sides of each call, so a thread preempted around it does not move the bounds.
   Spin(100000000);
+  int64_t before = RealNowNs();
   PaceStep(250);
-  EXPECT_GE(AheadUs(start), -20000 - 1000);
-  EXPECT_LE(AheadUs(start), 1000);
+  int64_t after = RealNowNs();
+  EXPECT_GE(ClockDueNs(), before - 20000000 - 1000000);
+  EXPECT_LE(ClockDueNs(), after + 1000000);
   // A little behind is caught up by running on without sleeping, not by a jump.
-  uint64_t before = MachineClockUs;
-  Spin(5000000);
+  uint64_t from = MachineClockUs;
+  const int64_t behind = ClockDueNs() + 5000000;
+  while (RealNowNs() < behind) {
+  }
   PaceStep(250);
-  EXPECT_EQ(MachineClockUs, before + 250);
+  EXPECT_EQ(MachineClockUs, from + 250);
 }
 
 TEST_F(Clock, TheClockRunsOnWhileTheMachineWaitsForAKey) {
@@ -119,8 +128,11 @@ TEST_F(Clock, TheClockRunsOnWhileTheMachineWaitsForAKey) {
   int64_t a = RealNowNs();
   HostKeyStarved();
   int64_t waited = RealNowNs() - a;
-  EXPECT_GT(waited, 0);
-  EXPECT_NEAR(static_cast<double>(MachineClockUs - before), waited / 1000.0, 1000.0);
+  // With no window the wait is one slice of 200 ms, and the clock runs on by the time
+  // the wait took: at most what the caller saw, however late this thread got back.
+  uint64_t ran = MachineClockUs - before;
+  EXPECT_GE(ran, 190000u);
+  EXPECT_LE(ran, static_cast<uint64_t>(waited / 1000) + 1);
 }
 
 }  // namespace
