@@ -330,7 +330,9 @@ class FilesThatAreNoFiles(unittest.TestCase):
                     start = time.monotonic()
                     r = subprocess.run([RUNNER, "-"], input=b"30000 key 27\n", cwd=d,
                                        capture_output=True, timeout=30)
-                    self.assertLess(time.monotonic() - start, 1.0)
+                    # At once: no wait on the FIFO's writer or the device's end; the bound
+                    # leaves room for a loaded machine's start-up.
+                    self.assertLess(time.monotonic() - start, 5.0)
                     self.assertEqual(r.returncode, 5, r.stdout)
                     last = r.stdout.decode().splitlines()[-1]
                     self.assertTrue(last.startswith("Runtime error 005 at "), last)

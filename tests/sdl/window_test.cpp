@@ -570,7 +570,9 @@ TEST_F(Window, AWaitEndsForInputAtOnceButADelayLastsOn) {
   int64_t took = RealNowNs() - a;
   key.join();
   EXPECT_TRUE(PcKeyWaiting());
-  EXPECT_LT(took, lead - 4000000) << "the wait ran to its end";
+  // A wait run to its end lasts at least a lead and 2 ms; anything shorter ended early,
+  // however late the key thread got to run.
+  EXPECT_LT(took, lead + 1000000) << "the wait ran to its end";
   while (PcKeyWaiting()) PcReadKey();
   // A Delay is no wait for input: it lasts to within a lead of its length.
   RunFor(50);
