@@ -16,31 +16,20 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from test_recording import (DATA, HEADLESS, PROGRAM, Session, at_title,  # noqa: E402
+                            commentary_typed, in_turn)
 from xsession import XSession, have  # noqa: E402
 
-PROGRAM = os.environ.get("STEINKETTE_SDL")
-DATA = os.environ.get("STEINKETTE_DATA_DIR")
 ADAPTER_LINE = "Ne bessere Grafikkarte w\u00fcrde dir auch gut stehn !!!\n"
 
 OLD = b"ANNA\r\n300\r\nBERND\r\n200\r\nCARLA\r\n100\r\nDIETER\r\n-10\r\n"
 # Every round ended by Escape: both players end with 0, and player 1's enters at place 4.
 NEW = b"ANNA\r\n300\r\nBERND\r\n200\r\nCARLA\r\n100\r\nSPIELER1\r\n0\r\n"
 
-# Seconds after the start, on the machine clock, which the window keeps in step with real
-# time (found with the headless machine on the same inputs): round 5 starts at about 43 s,
-# its commentary waits from about 53 s on.
-NO_SLIDESHOW_S, START_S, ESCAPES_S, HOLD_S = 3.5, 3.8, 4.3, 4.4
-RELEASE_S = 47.0  # between the end of round 4's commentary and the start of round 5's
-QUIT_S = 57.0     # the final commentary waits for its click
-
-
-def window_point(mouse_x, mouse_y):
-    """The window pixel (1280 x 960: four per picture column, 4.8 per row) over a point
-    in mouse units (two per column)."""
-    return int(mouse_x * 2 + 1), int(mouse_y * 4.8 + 2)
-
 
 class Game:
+    """steinkette without a display, in a fresh directory holding OLD as its table."""
+
     def __init__(self, env):
         self.dir = tempfile.mkdtemp(prefix="steinkette-lastround-")
         for name in os.listdir(DATA):
@@ -56,8 +45,7 @@ class Game:
         time.sleep(max(0.0, self.started + seconds - time.monotonic()))
 
     def scores(self):
-        with open(os.path.join(self.dir, "score.dat"), "rb") as f:
-            return f.read()
+        return scores_in(self.dir)
 
     def finish(self, timeout=20):
         out, err = self.proc.communicate(timeout=timeout)
@@ -70,55 +58,57 @@ class Game:
         shutil.rmtree(self.dir, ignore_errors=True)
 
 
-def play_to_the_final_commentary(x, g):
-    window = x.find_window("Steinkette")
-    if window is None:
-        return "no window"
-
-    def click(mouse_x, mouse_y):
-        x.xdotool("mousemove", "--window", window, *window_point(mouse_x, mouse_y))
-        x.xdotool("click", 1)
-
-    g.at(NO_SLIDESHOW_S)
-    click(280, 172)
-    g.at(START_S)
-    click(192, 188)
-    g.at(ESCAPES_S)
-    x.xdotool("windowfocus", window)
-    x.xdotool("key", "Escape", "Escape", "Escape", "Escape", "Escape")
-    # The left button held on no hot spot ends each commentary's wait as soon as it shows.
-    g.at(HOLD_S)
-    x.xdotool("mousemove", "--window", window, *window_point(500, 190))
-    x.xdotool("mousedown", 1)
-    g.at(RELEASE_S)
-    x.xdotool("mouseup", 1)
-    g.at(QUIT_S)
-    return window
+def scores_in(directory):
+    with open(os.path.join(directory, "score.dat"), "rb") as f:
+        return f.read()
 
 
-@unittest.skipUnless(PROGRAM and DATA and have("Xvfb", "xdotool"), "needs Xvfb and xdotool")
+def final_commentary(s):
+    return s["RoundNumber"] == 5 and commentary_typed(s)
+
+
+def play_to_the_final_commentary(s):
+    """Every round ended by Escape as soon as it is dealt, every commentary but the last
+    clicked away. The program's state is read from its own recording, so the steps keep
+    to the game however fast the machine runs it."""
+    state = s.wait_for(at_title)
+    if state["InstructionsWanted"]:
+        s.click(140, 172)  # N: no slideshow
+    s.click(96, 188)  # the start field
+    for round_number in range(1, 6):
+        s.wait_for(lambda st: in_turn(st, round_number))
+        s.key("Escape")
+        if round_number < 5:
+            s.wait_for(commentary_typed)
+            s.click(160, 100, hold=0.15)
+    s.wait_for(final_commentary)
+
+
+@unittest.skipUnless(PROGRAM and HEADLESS and DATA and have("Xvfb", "xdotool"),
+                     "needs Xvfb and xdotool")
 class QuitOnTheFinalCommentary(unittest.TestCase):
     def scenario(self, end, results):
         x = XSession()
-        g = Game(x.env())
+        s = None
         try:
-            window = play_to_the_final_commentary(x, g)
-            if not isinstance(window, int):
-                results[end] = (None, window, b"")
+            s = Session(x, scores=OLD)
+            play_to_the_final_commentary(s)
+            if s.proc.poll() is not None:
+                results[end] = (s.proc.returncode, "ended before the quit", scores_in(s.live))
                 return
-            if g.proc.poll() is not None:
-                results[end] = (g.proc.returncode, "ended before the quit", g.scores())
-                return
-            scores_before = g.scores()
+            scores_before = scores_in(s.live)
             if end == "close":
-                x.close_window(window)
+                x.close_window(s.window)
             else:
-                g.proc.send_signal(signal.SIGTERM)
-            code, out, err = g.finish()
+                s.proc.send_signal(signal.SIGTERM)
+            code, err = s.finish()
             results[end] = (code, err if scores_before == OLD else "written before the quit",
-                            g.scores())
+                            scores_in(s.live))
+        except Exception as e:  # noqa: BLE001 - reported by the main thread
+            results[end] = (None, repr(e), b"")
         finally:
-            g.close()
+            if s is not None:
+                s.close()
             x.stop()
 
     def test_closing_the_window_or_sigterm_keeps_the_finished_game(self):

@@ -34,7 +34,7 @@ def copy_data(target):
 class Session:
     """steinkette recording in a fresh directory, and a pristine copy to replay in."""
 
-    def __init__(self, x, args=(), env=None):
+    def __init__(self, x, args=(), env=None, scores=None):
         self.x = x
         self.root = tempfile.mkdtemp(prefix="steinkette-record-")
         self.live = os.path.join(self.root, "live")
@@ -43,6 +43,10 @@ class Session:
         os.mkdir(self.start)
         copy_data(self.live)
         copy_data(self.start)
+        if scores is not None:
+            for d in (self.live, self.start):
+                with open(os.path.join(d, "score.dat"), "wb") as f:
+                    f.write(scores)
         self.record = os.path.join(self.root, "session.run")
         self.dump_a = os.path.join(self.root, "a.json")
         self.proc = subprocess.Popen(
@@ -70,11 +74,15 @@ class Session:
             return run.returncode, json.load(f), run.stderr.decode(errors="replace")
 
     def observe(self):
-        """The state at the last recorded line, by replaying the recording so far."""
+        """The state at the last recorded line, by replaying the recording so far; None
+        while nothing is recorded yet."""
         with open(self.record) as f:
             text = f.read()
         lines = text[:text.rfind("\n") + 1]
-        last = [ln for ln in lines.splitlines() if ln and not ln.startswith("#")][-1]
+        events = [ln for ln in lines.splitlines() if ln and not ln.startswith("#")]
+        if not events:
+            return None
+        last = events[-1]
         partial = os.path.join(self.root, "partial.run")
         with open(partial, "w") as f:
             f.write(lines)
@@ -101,10 +109,11 @@ class Session:
 
     def wait_for(self, predicate, timeout=40):
         deadline = time.monotonic() + timeout
+        state = None
         while time.monotonic() < deadline:
             self.nudge()
             state = self.observe()
-            if predicate(state):
+            if state is not None and predicate(state):
                 return state
             time.sleep(0.2)
         raise TimeoutError(f"not reached within {timeout} s: {state}")
