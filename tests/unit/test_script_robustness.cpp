@@ -27,18 +27,27 @@ std::vector<uint8_t> BufferedKeys() {
   return keys;
 }
 
+// Under node, gtest's capture of standard error swaps descriptor 2 with dup2, and after
+// that the next scratch script in the process cannot be read. There the messages go to
+// the terminal unchecked, and the codes and keys are checked alone.
+#ifdef __EMSCRIPTEN__
+constexpr bool StderrCaptured = false;
+#else
+constexpr bool StderrCaptured = true;
+#endif
+
 // Runs the script for up to ms milliseconds of delays, reading no keys.
 Outcome RunScript(const std::string& text, int ms = 100) {
   ScriptText script(text);
   StartMachine(script.File());
-  testing::internal::CaptureStderr();
+  if (StderrCaptured) testing::internal::CaptureStderr();
   int code = -1;
   try {
     for (int i = 0; i < ms; ++i) Delay(1);
   } catch (const HeadlessExit& e) {
     code = e.Code;
   }
-  return {code, testing::internal::GetCapturedStderr(), BufferedKeys()};
+  return {code, StderrCaptured ? testing::internal::GetCapturedStderr() : "", BufferedKeys()};
 }
 
 struct BadLine {
@@ -49,9 +58,6 @@ struct BadLine {
 };
 
 TEST(ScriptReader, EveryMalformedLineStopsTheRunAndIsNamed) {
-#ifdef __EMSCRIPTEN__
-  GTEST_SKIP() << "under node the runtime writes standard error itself: it cannot be captured";
-#endif
   const std::string long_line = "10 text " + std::string(5000, 'x') + "\n";
   const BadLine cases[] = {
       {"time is not a number", "abc mouse 1 2\n", 1, "expected '<ms> <command> [args]'"},
@@ -107,9 +113,11 @@ TEST(ScriptReader, EveryMalformedLineStopsTheRunAndIsNamed) {
   for (const BadLine& c : cases) {
     Outcome out = RunScript(c.Script);
     EXPECT_EQ(out.Code, ExitBadScript) << c.Why;
-    EXPECT_EQ(out.Message, "steinkette-headless: script line " + std::to_string(c.Line) + ": " +
-                               c.Message + "\n")
-        << c.Why;
+    if (StderrCaptured) {
+      EXPECT_EQ(out.Message, "steinkette-headless: script line " + std::to_string(c.Line) + ": " +
+                                 c.Message + "\n")
+          << c.Why;
+    }
     // Everything before the bad line was applied, nothing from it on.
     if (c.Line > 1 && c.Script.starts_with("0 key 65\n")) {
       EXPECT_EQ(out.Keys, std::vector<uint8_t>{65}) << c.Why;
@@ -124,10 +132,6 @@ struct GoodScript {
 };
 
 TEST(ScriptReader, OddButValidLinesDoWhatTheySay) {
-#ifdef __EMSCRIPTEN__
-  GTEST_SKIP() << "under node every scratch script after the first in one process ends the run with 2; "
-                  "the runner itself reads these lines there (wasm.e2e.test_runner)";
-#endif
   const GoodScript cases[] = {
       {"CR LF line ends and blank lines", "0 key 65\r\n\r\n1 key 66 \r\n", {65, 66}},
       {"tabs as separators", "0\tkey\t65\t66\n", {65, 66}},
