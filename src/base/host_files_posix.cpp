@@ -52,24 +52,12 @@ bool MissingDirectory(const char* path) {
   return stat(directory.Chars, &st) != 0 && errno == ENOENT;
 }
 
-// The error number of a failed write: protection is access denied, anything else a
-// failed write, whatever the device said.
+// The error number of a failed write: protection is access denied, a missing file or
+// directory a path not found, anything else a failed write, whatever the device said.
 int WriteErrorCode(int error) {
-  switch (error) {
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
-    case ETXTBSY:
-      return ErrorAccessDenied;
-    case ENOENT:
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP:
-      return ErrorPathNotFound;
-    default:
-      return ErrorDiskFull;
-  }
+  int code = FileErrorCode(error);
+  if (code == ErrorAccessDenied || code == ErrorPathNotFound) return code;
+  return code == ErrorFileNotFound ? ErrorPathNotFound : ErrorDiskFull;
 }
 
 // The permissions a newly created file would get.
