@@ -1,11 +1,13 @@
 // The machine clock kept in step with real time in a browser. The page has one thread,
 // and the browser's timers wake it no more often than every 4 ms (often later): so the
 // machine never sleeps for less than a display frame. Whenever its clock is ahead of
-// real time it gives the thread back to the browser for at least a frame, or until
-// input arrives; the clock then trails real time by up to a frame, and the program
-// runs on without sleeping until it has caught up. So a Delay never ends before its
-// deadline, a run of short delays keeps its total length, the machine wakes about once
-// per frame, and everything drawn meanwhile is shown at the next frame anyway.
+// real time it gives the thread back to the browser for at least a frame (two while the
+// picture stands still), or until input arrives; the clock then trails real time by up
+// to that sleep, and the program runs on without sleeping until it has caught up. So a
+// Delay never ends before its deadline, a run of short delays keeps its total length,
+// the machine wakes at most once per frame, and everything drawn meanwhile is shown at
+// the next frame anyway. Every wake-up costs the browser a task and the program a
+// return from its sleep, whatever little it then does.
 #include "platform/machine.h"
 #include "platform/web/web_platform.h"
 
@@ -17,11 +19,15 @@ uint64_t CheckedAtUs;   // machine time of the last look at the real clock
 
 // Below this much machine time since the last look, a platform call costs nothing.
 constexpr uint64_t LookEveryUs = 200;
-// The shortest sleep: one display frame.
-constexpr double SleepChunkMs = FrameMs;
+// The shortest sleep: one display frame while the picture moves. Once it has stood
+// still for a few frames, two: a still title or board wakes the page half as often, and
+// the first change after such a sleep is shown at most a frame later.
+constexpr double MovingSleepMs = FrameMs;
+constexpr double StillSleepMs = 2 * FrameMs;
+constexpr double StillAfterMs = 4 * FrameMs;
 // Further behind than this (a long stretch of work, a hidden tab), the clock is brought
-// up to real time instead of racing to catch up.
-constexpr double MaxLagMs = 2 * FrameMs;
+// up to real time instead of racing to catch up: well above a still sleep that ends late.
+constexpr double MaxLagMs = 6 * FrameMs;
 // The longest single wait for a key; the page's events end it earlier.
 constexpr double KeyWaitSliceMs = 1000;
 
@@ -47,7 +53,8 @@ void Service(double nowMs) {
 bool Pace(double nowMs) {
   double ahead = TargetMs(MachineClockUs) - nowMs;
   if (ahead > 0) {
-    Wait(ahead > SleepChunkMs ? ahead : SleepChunkMs);
+    double shortest = nowMs - LastPresentAtMs() < StillAfterMs ? MovingSleepMs : StillSleepMs;
+    Wait(ahead > shortest ? ahead : shortest);
     return true;
   }
   if (nowMs - LastYieldMs >= YieldEveryMs) Wait(0);

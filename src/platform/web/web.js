@@ -6,8 +6,8 @@ mergeInto(LibraryManager.library, {
     ended: false,
     wake: null,       // ends the machine's current wait early
     lines: [],        // console lines of this run
-    framePending: false,
-    frames: 0,
+    frames: 0,        // pictures handed to the canvas
+    unshown: false,   // a picture arrived while the page was hidden
     audio: null,
     scoreKey: 'steinkette/score.dat',
 
@@ -152,7 +152,12 @@ mergeInto(LibraryManager.library, {
       WebPage.wakeMachine();
     });
     document.addEventListener('visibilitychange', function() {
-      if (document.visibilityState === 'hidden') WebPage.storeScores();
+      if (document.visibilityState === 'hidden') {
+        WebPage.storeScores();
+      } else if (WebPage.unshown) {
+        WebPage.unshown = false;
+        WebPage.context2d.putImageData(WebPage.image, 0, 0);
+      }
     });
     window.addEventListener('pagehide', WebPage.storeScores);
     var button = document.getElementById('fullscreen');
@@ -188,15 +193,15 @@ mergeInto(LibraryManager.library, {
   },
 
   web_present__deps: ['$WebPage'],
-  web_present: function(rgba, width, height) {
-    WebPage.image.data.set(HEAPU8.subarray(rgba, rgba + width * height * 4));
-    if (WebPage.framePending) return;
-    WebPage.framePending = true;
-    requestAnimationFrame(function() {
-      WebPage.framePending = false;
-      WebPage.context2d.putImageData(WebPage.image, 0, 0);
-      ++WebPage.frames;
-    });
+  web_present: function(rgba, first, rows) {
+    WebPage.image.data.set(HEAPU8.subarray(rgba, rgba + rows * 320 * 4), first * 320 * 4);
+    ++WebPage.frames;
+    // A hidden page composites nothing; it shows the picture when it is shown again.
+    if (document.visibilityState === 'hidden') {
+      WebPage.unshown = true;
+      return;
+    }
+    WebPage.context2d.putImageData(WebPage.image, 0, 0, 0, first, 320, rows);
   },
 
   web_console_line__deps: ['$WebPage'],
