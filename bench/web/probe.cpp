@@ -3,7 +3,7 @@
 // outcome.
 //   ?delays=N      N x Delay(1)
 //   ?hold          a title hold: 7001 passes of PollEscape, MouseButtons and Delay(1)
-//   ?tone=HZ,MS    PlayTone(HZ, MS) once the page's audio runs (after a click or a key)
+//   ?tone=HZ,MS    PlayTone(HZ, MS) once the page's audio has run (after a click or a key)
 //                  and window.probeGo is set
 //   ?early=HZ,MS   PlayTone(HZ, MS) at once, then as ?tone waits and listens on
 //   ?idle          waits for a key, for ever
@@ -30,11 +30,11 @@ void Report(const char* what, double realMs, double clockMs) {
   }, what, realMs, clockMs);
 }
 
-// The page's audio runs (after a click or a key) and whoever listens says go.
+// The page's audio has run (after a click or a key) and whoever listens says go.
 bool ReadyToSound() {
   return emscripten_run_script_int(
              "window.steinkette && window.steinkette.audio && window.probeGo && "
-             "window.steinkette.audio.context.state === 'running' ? 1 : 0") != 0;
+             "window.steinkette.audio.started ? 1 : 0") != 0;
 }
 
 }  // namespace

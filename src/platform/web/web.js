@@ -36,7 +36,9 @@ mergeInto(LibraryManager.library, {
     // Browsers let a page make sound only after a click or a key.
     startAudio: function() {
       if (WebPage.audio) {
-        if (WebPage.audio.context.state === 'suspended') WebPage.audio.context.resume();
+        // Still held back by the browser; once it has run, the speaker resumes it.
+        if (!WebPage.audio.started && WebPage.audio.context.state === 'suspended')
+          WebPage.audio.context.resume();
         return;
       }
       var Context = window.AudioContext || window.webkitAudioContext;
@@ -53,9 +55,37 @@ mergeInto(LibraryManager.library, {
       gate.connect(output);
       output.connect(context.destination);
       oscillator.start();
-      WebPage.audio = {context: context, oscillator: oscillator, gate: gate, output: output,
-                       anchored: false, anchorUs: 0, anchorTime: 0, lastChangeUs: 0, hz: 0};
+      var audio = {context: context, oscillator: oscillator, gate: gate, output: output,
+                   started: false, resting: false, restTimer: 0, silentFrom: 0,
+                   anchored: false, anchorUs: 0, anchorTime: 0, lastChangeUs: 0, hz: 0};
+      WebPage.audio = audio;
+      context.onstatechange = function() {
+        if (context.state === 'running' && !audio.started) {
+          audio.started = true;
+          WebPage.restAudioLater();
+        }
+      };
       context.resume();
+    },
+
+    // A running audio context costs the browser a good part of a core even when silent,
+    // so it rests (is suspended) once the speaker has been silent for a while; the next
+    // tone resumes it, well within the margin ahead of which tones are placed.
+    audioRestAfterS: 2,
+    restAudioLater: function() {
+      var audio = WebPage.audio;
+      if (audio.restTimer || audio.resting) return;
+      var wait = audio.silentFrom + WebPage.audioRestAfterS - audio.context.currentTime;
+      audio.restTimer = setTimeout(function() {
+        audio.restTimer = 0;
+        if (audio.hz !== 0 || audio.resting) return;
+        if (audio.context.currentTime < audio.silentFrom + WebPage.audioRestAfterS) {
+          WebPage.restAudioLater();
+          return;
+        }
+        audio.resting = true;
+        audio.context.suspend();
+      }, Math.max(wait, 0.05) * 1000);
     },
 
     pixelOf: function(e) {
@@ -216,8 +246,13 @@ mergeInto(LibraryManager.library, {
   web_speaker__deps: ['$WebPage'],
   web_speaker: function(hz, clockUs) {
     var audio = WebPage.audio;
-    if (!audio || audio.context.state !== 'running') return;  // silent until a gesture
+    if (!audio || !audio.started) return;  // silent until a gesture
     var context = audio.context;
+    if (audio.resting) {
+      // Its time stands still until it runs again: the tone keeps its place after that.
+      audio.resting = false;
+      context.resume();
+    }
     var margin = 0.03 + (context.baseLatency || 0);
     var earliest = context.currentTime + 0.005;
     // A silence longer than a quarter second ends a burst: the next tone is placed
@@ -239,9 +274,11 @@ mergeInto(LibraryManager.library, {
       audio.gate.gain.setValueAtTime(1, at);
     } else {
       audio.gate.gain.setValueAtTime(0, at);
+      audio.silentFrom = at;
     }
     audio.hz = hz;
     audio.lastChangeUs = clockUs;
+    if (hz === 0) WebPage.restAudioLater();
   },
 
   web_restore_scores__deps: ['$WebPage', '$FS'],
@@ -278,7 +315,11 @@ mergeInto(LibraryManager.library, {
   web_exit: function(code) {
     WebPage.ended = true;
     WebPage.exitCode = code;
-    if (WebPage.audio) WebPage.audio.gate.gain.cancelScheduledValues(0), WebPage.audio.gate.gain.value = 0;
+    if (WebPage.audio) {
+      WebPage.audio.gate.gain.cancelScheduledValues(0);
+      WebPage.audio.gate.gain.value = 0;
+      WebPage.audio.context.suspend();  // nothing sounds again
+    }
     var message = document.getElementById('message');
     if (message) {
       var text = WebPage.lines.filter(function(l) { return l.trim() !== ''; });
