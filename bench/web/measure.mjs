@@ -112,7 +112,7 @@ async function visit() {
     const page = (await browser.pages())[0] || await browser.newPage();
     await page.setViewport(VIEWPORT);
     await page.goto('about:blank');
-    await sleep(1500);
+    await sleep(3000);  // the browser's own start settles
     let t = cpu.now();
     await sleep(5000);
     const blank = cpu.share(t, cpu.now());
@@ -131,8 +131,8 @@ async function visit() {
     }
     const held = cpu.now() - 1000;
     const dissolve = cpu.busiest(dissolveFrom, held, 500);
-    await until(cpu, held + 6100);
-    const hold = cpu.share(held + 500, held + 6000);
+    await until(cpu, held + 3100);
+    const hold = cpu.share(held + 500, held + 3000);
     // The player's first click, on "N" (no slideshow): it lets the page sound.
     await click(page, ...NO_INSTRUCTIONS);
     const cycleFrom = held + 7100;  // the first hold and its wipe are over

@@ -12,7 +12,7 @@ const URL = pathToFileURL(process.env.STEINKETTE_PAGE).href;
 const ARROW_HEIGHT = 17;
 
 const canvasPixels = (page) => page.evaluate(() => Array.from(
-  document.getElementById('screen').getContext('2d').getImageData(0, 0, 320, 200).data));
+  window.steinkette.context2d.getImageData(0, 0, 320, 200).data));
 
 // Pixels (x, y) where a and b differ.
 function differences(a, b) {

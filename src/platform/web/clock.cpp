@@ -1,13 +1,12 @@
 // The machine clock kept in step with real time in a browser. The page has one thread,
 // and the browser's timers wake it no more often than every 4 ms (often later): so the
 // machine never sleeps for less than a display frame. Whenever its clock is ahead of
-// real time it gives the thread back to the browser for at least a frame (two while the
-// picture stands still), or until input arrives; the clock then trails real time by up
-// to that sleep, and the program runs on without sleeping until it has caught up. So a
-// Delay never ends before its deadline, a run of short delays keeps its total length,
-// the machine wakes at most once per frame, and everything drawn meanwhile is shown at
-// the next frame anyway. Every wake-up costs the browser a task and the program a
-// return from its sleep, whatever little it then does.
+// real time it gives the thread back to the browser for two frames, or until input
+// arrives; the clock then trails real time by up to that sleep, and the program runs on
+// without sleeping until it has caught up. So a Delay never ends before its deadline, a
+// run of short delays keeps its total length, the machine wakes at most every second
+// frame (every wake-up costs the browser a task, whatever little the machine then does),
+// and everything drawn meanwhile is shown when a moving picture would be shown anyway.
 #include "platform/machine.h"
 #include "platform/web/web_platform.h"
 
@@ -19,14 +18,10 @@ uint64_t CheckedAtUs;   // machine time of the last look at the real clock
 
 // Below this much machine time since the last look, a platform call costs nothing.
 constexpr uint64_t LookEveryUs = 200;
-// The shortest sleep: one display frame while the picture moves. Once it has stood
-// still for a few frames, two: a still title or board wakes the page half as often, and
-// the first change after such a sleep is shown at most a frame later.
-constexpr double MovingSleepMs = FrameMs;
-constexpr double StillSleepMs = 2 * FrameMs;
-constexpr double StillAfterMs = 4 * FrameMs;
+// The shortest sleep: two display frames, as often as a picture that moves is shown.
+constexpr double SleepChunkMs = 2 * FrameMs;
 // Further behind than this (a long stretch of work, a hidden tab), the clock is brought
-// up to real time instead of racing to catch up: well above a still sleep that ends late.
+// up to real time instead of racing to catch up: well above a sleep that ends late.
 constexpr double MaxLagMs = 6 * FrameMs;
 // The longest single wait for a key; the page's events end it earlier.
 constexpr double KeyWaitSliceMs = 1000;
@@ -36,6 +31,15 @@ double TargetMs(uint64_t us) { return ZeroMs + static_cast<double>(us) / 1000.0;
 void Wait(double ms) {
   web_wait(ms);
   LastYieldMs = RealNowMs();
+}
+
+// A long sleep ends when a picture still owed can be shown, so that what was drawn just
+// before a long Delay or a wait for a key does not wait with it.
+double UntilOwedPicture(double nowMs, double ms) {
+  if (ms <= SleepChunkMs || !PictureOutOfDate()) return ms;
+  double due = NextPresentAtMs() - nowMs;
+  if (due < FrameMs) due = FrameMs;
+  return due < ms ? due : ms;
 }
 
 void KeepUp(double nowMs) {
@@ -53,8 +57,7 @@ void Service(double nowMs) {
 bool Pace(double nowMs) {
   double ahead = TargetMs(MachineClockUs) - nowMs;
   if (ahead > 0) {
-    double shortest = nowMs - LastPresentAtMs() < StillAfterMs ? MovingSleepMs : StillSleepMs;
-    Wait(ahead > shortest ? ahead : shortest);
+    Wait(UntilOwedPicture(nowMs, ahead > SleepChunkMs ? ahead : SleepChunkMs));
     return true;
   }
   if (nowMs - LastYieldMs >= YieldEveryMs) Wait(0);
@@ -96,8 +99,7 @@ void HostKeyStarved() {
   double start = RealNowMs();
   Service(start);
   // Nothing runs while the machine waits for a key: only events change the picture.
-  // A picture still owed is shown at the next frame.
-  Wait(PictureOutOfDate() ? FrameMs : KeyWaitSliceMs);
+  Wait(UntilOwedPicture(start, KeyWaitSliceMs));
   double end = RealNowMs();
   Service(end);
   // The machine's time runs on while it waits.

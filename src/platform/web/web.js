@@ -131,7 +131,10 @@ mergeInto(LibraryManager.library, {
   web_start: function() {
     var canvas = document.getElementById('screen');
     WebPage.canvas = canvas;
-    WebPage.context2d = canvas.getContext('2d', {alpha: false});
+    // Drawn through an OffscreenCanvas where the browser has one: its pictures go to the
+    // compositor directly, without a frame of the page's own for each.
+    var surface = canvas.transferControlToOffscreen ? canvas.transferControlToOffscreen() : canvas;
+    WebPage.context2d = surface.getContext('2d', {alpha: false});
     WebPage.image = WebPage.context2d.createImageData(320, 200);
     WebPage.channel = new MessageChannel();
     WebPage.channel.port1.onmessage = function() {

@@ -15,7 +15,7 @@ constexpr double YieldEveryMs = 16;
 constexpr double FrameMs = 1000.0 / 60;
 void PresentIfDue(double nowMs);
 bool PictureOutOfDate();
-double LastPresentAtMs();  // real time of the last picture handed to the page
+double NextPresentAtMs();  // the earliest real time a changed picture can be shown
 
 // The mouse (input.cpp): a press is held at least this long, so that a click shorter
 // than a poll (a synthetic one, or a quick tap) still reaches the polling program.
