@@ -13,7 +13,7 @@ file(GLOB STEINKETTE_CORE_SOURCES CONFIGURE_DEPENDS
   src/base/*.cpp src/scores/*.cpp src/shell/*.cpp src/display/*.cpp src/input/*.cpp src/title/*.cpp src/game/*.cpp
   src/platform/machine.cpp)
 include(cmake/host_files.cmake)
-file(GLOB STEINKETTE_WEB_SOURCES CONFIGURE_DEPENDS src/platform/web/*.cpp)
+file(GLOB STEINKETTE_WEB_SOURCES CONFIGURE_DEPENDS src/platform/web/*.cpp src/page/*.cpp)
 list(FILTER STEINKETTE_WEB_SOURCES EXCLUDE REGEX "/main\\.cpp$")
 set(STEINKETTE_WEB_DIR ${CMAKE_SOURCE_DIR}/src/platform/web)
 
@@ -28,12 +28,12 @@ set(STEINKETTE_WEB_LINK_OPTIONS
   -sASYNCIFY "-sASYNCIFY_IMPORTS=['web_wait']" -sASYNCIFY_STACK_SIZE=65536
   -sENVIRONMENT=web -sSINGLE_FILE -sMINIFY_HTML=0 -sINITIAL_MEMORY=16777216
   "SHELL:--js-library ${STEINKETTE_WEB_DIR}/web.js"
-  "SHELL:--shell-file ${STEINKETTE_WEB_DIR}/shell.html")
-set(STEINKETTE_WEB_PAGE_DEPENDS ${STEINKETTE_WEB_DIR}/web.js ${STEINKETTE_WEB_DIR}/shell.html)
+  "SHELL:--shell-file ${CMAKE_SOURCE_DIR}/src/page/shell.html")
+set(STEINKETTE_WEB_PAGE_DEPENDS ${STEINKETTE_WEB_DIR}/web.js ${CMAKE_SOURCE_DIR}/src/page/shell.html)
 file(GLOB STEINKETTE_WEB_DATA_FILES CONFIGURE_DEPENDS ${STEINKETTE_WEB_DATA_DIR}/*)
 
 # The link is plain: wasm-ld resolves the system and the platform calling each other.
-add_executable(steinkette src/platform/web/main.cpp)
+add_executable(steinkette src/page/main.cpp)
 set_target_properties(steinkette PROPERTIES SUFFIX ".html"
   LINK_DEPENDS "${STEINKETTE_WEB_PAGE_DEPENDS};${STEINKETTE_WEB_DATA_FILES}")
 target_link_libraries(steinkette PRIVATE steinkette-web-platform steinkette-core)
@@ -80,6 +80,7 @@ if(IS_DIRECTORY "${STEINKETTE_WEB_DEPS}/lib")
   target_compile_options(steinkette-core-node PUBLIC ${STEINKETTE_NODE_COMPILE_OPTIONS})
   file(GLOB STEINKETTE_HEADLESS_SOURCES CONFIGURE_DEPENDS src/platform/headless/*.cpp)
   list(FILTER STEINKETTE_HEADLESS_SOURCES EXCLUDE REGEX "runner_main\\.cpp$")
+  list(APPEND STEINKETTE_HEADLESS_SOURCES src/inspect/snapshots.cpp)
   add_library(steinkette-headless-platform STATIC ${STEINKETTE_HEADLESS_SOURCES})
   target_link_libraries(steinkette-headless-platform PUBLIC steinkette-core-node
     ${deps}/lib/libpng16.a ${deps}/lib/libz.a)

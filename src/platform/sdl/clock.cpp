@@ -4,7 +4,7 @@
 // machine wakes about once a frame, a Delay never ends before its deadline on the
 // machine clock, and a run of delays keeps its length in real time.
 #include "platform/machine.h"
-#include "platform/sdl/recording.h"
+#include "inspect/recording.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/sdl/text_screen.h"
 

@@ -6,7 +6,7 @@
 #include "base/console.h"
 #include "platform/machine.h"
 #include "platform/sdl/sdl_platform.h"
-#include "platform/sdl/session.h"
+#include "desktop/session.h"
 #include "platform/sdl/speaker.h"
 #include "platform/sdl/window_options.h"
 

@@ -2,7 +2,7 @@
 // followed by the scan code for keys without a character.
 
 #include "platform/machine.h"
-#include "platform/sdl/recording.h"
+#include "inspect/recording.h"
 #include "platform/sdl/sdl_platform.h"
 
 namespace {

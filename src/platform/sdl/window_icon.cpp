@@ -1,6 +1,6 @@
 #include "platform/sdl/window_icon.h"
 
-#include "platform/sdl/icon_art.h"
+#include "desktop/icon_art.h"
 
 void SetWindowIcon(SDL_Window* window) {
   if (window == nullptr) return;

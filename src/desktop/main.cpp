@@ -7,13 +7,13 @@
 #include <system_error>
 
 #include "platform/machine.h"
-#include "platform/sdl/command_line.h"
-#include "platform/sdl/game_dir.h"
-#include "platform/sdl/recording.h"
+#include "desktop/command_line.h"
+#include "desktop/game_dir.h"
+#include "inspect/recording.h"
 #include "platform/sdl/sdl_platform.h"
-#include "platform/sdl/session.h"
-#include "platform/sdl/settings.h"
-#include "platform/sdl/user_dirs.h"
+#include "desktop/session.h"
+#include "desktop/settings.h"
+#include "desktop/user_dirs.h"
 #include "platform/sdl/window_options.h"
 #include "shell/program.h"
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/session.h"
+#include "desktop/session.h"
 
 #include <SDL.h>
 
@@ -6,9 +6,9 @@
 
 #include "platform/headless/headless.h"
 #include "platform/machine.h"
-#include "platform/sdl/recording.h"
+#include "inspect/recording.h"
 #include "platform/sdl/sdl_platform.h"
-#include "platform/sdl/settings.h"
+#include "desktop/settings.h"
 #include "platform/sdl/text_screen.h"
 #include "platform/sdl/window_options.h"
 

@@ -1,6 +1,6 @@
 // settings.ini: "key=value" lines, '#' comments. Written whole at exit, so that a crash
 // leaves the previous file.
-#include "platform/sdl/settings.h"
+#include "desktop/settings.h"
 
 #include <cstdio>
 #include <cstdlib>
