@@ -4,11 +4,11 @@
 
 #include <cstdio>
 
-#include "platform/headless/headless.h"
-#include "platform/machine.h"
-#include "inspect/recording.h"
-#include "platform/sdl/sdl_platform.h"
 #include "desktop/settings.h"
+#include "inspect/recording.h"
+#include "inspect/snapshots.h"
+#include "platform/machine.h"
+#include "platform/sdl/sdl_platform.h"
 #include "platform/sdl/text_screen.h"
 #include "platform/sdl/window_options.h"
 

@@ -1,18 +1,16 @@
-// Screenshots and state dumps of the headless runner.
+// Both go to a temporary name first and are renamed into place: a reader never sees half
+// a file.
+#include "inspect/snapshots.h"
+
 #include <png.h>
 
 #include <cstdio>
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "base/host_files.h"
-#include "display/font.h"
-#include "game/state.h"
-#include "platform/headless/headless.h"
+#include "inspect/state_json.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
-#include "scores/highscores.h"
-#include "shell/program.h"
 
 namespace {
 
@@ -23,8 +21,6 @@ bool RenameInto(const std::string& temporary, const char* path) {
   std::remove(temporary.c_str());
   return false;
 }
-
-std::string Utf8(const ShortString8& s) { return Cp437ToUtf8(View(s)); }
 
 }  // namespace
 
@@ -61,72 +57,6 @@ bool WriteScreenshot(const char* path) {
     return false;
   }
   return RenameInto(temporary, path);
-}
-
-std::string DumpJson() {
-  using nlohmann::json;
-  json j;
-  j["time_ms"] = MachineClockUs / 1000;
-  j["ProgramState"] = ProgramState;
-  j["ResourcesLoaded"] = ResourcesLoaded;
-  j["GameMode"] = GameMode;
-  j["InstructionsWanted"] = InstructionsWanted;
-  j["RoundNumber"] = RoundNumber;
-  j["CurrentPlayer"] = CurrentPlayer;
-  j["PlayerName"] = {Utf8(PlayerName[1]), Utf8(PlayerName[2])};
-  j["PlayerScore"] = {PlayerScore[1], PlayerScore[2]};
-  j["HandCount"] = {HandCount[1], HandCount[2]};
-  json bases = json::array(), symbols = json::array();
-  for (int p = 1; p <= 2; ++p) {
-    json b = json::array(), s = json::array();
-    for (int k = 1; k <= 8; ++k) {
-      b.push_back(HandBase[p][k]);
-      s.push_back(HandSymbol[p][k]);
-    }
-    bases.push_back(b);
-    symbols.push_back(s);
-  }
-  j["HandBase"] = bases;
-  j["HandSymbol"] = symbols;
-  j["SelectedSlot"] = SelectedSlot;
-  j["TileLaidFlag"] = TileLaidFlag;
-  j["DrawButtonState"] = DrawButtonState;
-  j["BlinkTimer"] = BlinkTimer;
-  j["ChainEnd"] = {{ChainEndColumn[1], ChainEndRow[1]}, {ChainEndColumn[2], ChainEndRow[2]}};
-  json baseLayer = json::array(), symbolLayer = json::array();
-  for (int c = 0; c < 18; ++c) {
-    json bc = json::array(), sc = json::array();
-    for (int r = 0; r < 9; ++r) {
-      bc.push_back(BaseLayer[c][r]);
-      sc.push_back(SymbolLayer[c][r]);
-    }
-    baseLayer.push_back(bc);
-    symbolLayer.push_back(sc);
-  }
-  j["BaseLayer"] = baseLayer;
-  j["SymbolLayer"] = symbolLayer;
-  json specials = json::array();
-  for (int r = 1; r <= 5; ++r) specials.push_back({RoundSpecials[r][1], RoundSpecials[r][2]});
-  j["RoundSpecials"] = specials;
-  json table = json::array();
-  for (int i = 1; i <= 4; ++i)
-    table.push_back({{"name", Utf8(HighScoreTable[i].Name)}, {"value", HighScoreTable[i].Value}});
-  j["HighScoreTable"] = table;
-  j["TextCursor"] = {TextCursor.Column, TextCursor.Row};
-  j["TextColour"] = TextColour;
-  j["VideoMode"] = VideoMode == BiosModeGraphics ? "graphics" : "text";
-  j["Mouse"] = {{"x", MouseDriver.X},
-                {"y", MouseDriver.Y},
-                {"buttons", MouseDriver.Buttons},
-                {"visible", MouseDriver.Visible},
-                {"window",
-                 {MouseDriver.WindowX1, MouseDriver.WindowY1, MouseDriver.WindowX2,
-                  MouseDriver.WindowY2}}};
-  json keys = json::array();
-  for (int i = 0; i < KeyBuffer.Count; ++i)
-    keys.push_back(KeyBuffer.Codes[(KeyBuffer.Head + i) % KeyBufferSize]);
-  j["KeyBuffer"] = keys;
-  return j.dump() + "\n";
 }
 
 bool WriteDump(const char* path) {

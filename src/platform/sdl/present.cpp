@@ -8,9 +8,7 @@
 #include "platform/machine.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_platform.h"
-#include "desktop/settings.h"
 #include "platform/sdl/text_screen.h"
-#include "platform/sdl/window_icon.h"
 #include "platform/sdl/window_options.h"
 
 SDL_Window* Window;
