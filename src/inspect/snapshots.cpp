@@ -14,8 +14,6 @@
 
 namespace {
 
-uint8_t Scale6(uint8_t v) { return static_cast<uint8_t>((v << 2) | (v >> 4)); }
-
 bool RenameInto(const std::string& temporary, const char* path) {
   if (HostReplaceFile(temporary.c_str(), path) == 0) return true;
   std::remove(temporary.c_str());
@@ -44,9 +42,9 @@ bool WriteScreenshot(const char* path) {
   for (int y = 0; y < 200; ++y) {
     for (int x = 0; x < 320; ++x) {
       const uint8_t* c = Dac[Screen[320 * y + x]];
-      row[3 * x] = Scale6(c[0]);
-      row[3 * x + 1] = Scale6(c[1]);
-      row[3 * x + 2] = Scale6(c[2]);
+      row[3 * x] = DacTo8(c[0]);
+      row[3 * x + 1] = DacTo8(c[1]);
+      row[3 * x + 2] = DacTo8(c[2]);
     }
     png_write_row(png, row);
   }
