@@ -21,6 +21,30 @@ namespace {
 constexpr int MaxLinkHops = 40;
 constexpr long LockPollNs = 10'000'000;
 
+// Maps an errno value of a failed file operation to the program's error number.
+int FileErrorCode(int errnoValue) {
+  switch (errnoValue) {
+    case ENOENT:
+      return ErrorFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return ErrorPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY:
+      return ErrorAccessDenied;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return ErrorDiskFull;
+    default:
+      return ErrorReadPastEnd;  // a device error that the DOS run time reported as a read or write fault
+  }
+}
+
 bool CopyName(std::string_view name, FileName& out) {
   size_t n = name.size() < sizeof out.Chars - 1 ? name.size() : sizeof out.Chars - 1;
   std::memcpy(out.Chars, name.data(), n);
