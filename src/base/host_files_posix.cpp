@@ -114,19 +114,6 @@ void SyncDirectory(const char* directory) {
   }
 }
 
-bool IsTemporaryOf(const char* entry, std::string_view base) {
-  // "." base "." and the six characters mkstemp put there.
-  size_t n = std::strlen(entry);
-  if (n != base.size() + 8 || entry[0] != '.' || entry[base.size() + 1] != '.') return false;
-  if (strncasecmp(entry + 1, base.data(), base.size()) != 0) return false;
-  for (size_t i = base.size() + 2; i < n; ++i) {
-    char c = entry[i];
-    bool alnum = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-    if (!alnum) return false;
-  }
-  return true;
-}
-
 // The old file stays whole: a complete new one is moved over it.
 int ReplaceAtomically(const char* path, const FileName& directory, std::string_view base,
                       mode_t mode, const uint8_t* bytes, size_t size) {
