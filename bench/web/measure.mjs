@@ -101,6 +101,42 @@ function sampler(browser) {
 
 const frames = (page) => page.evaluate(() => window.steinkette.frames);
 
+// Notes when the page hands the canvas a picture, in the sampler's time.
+async function notePictures(page) {
+  await page.waitForFunction(() => window.steinkette && window.steinkette.context2d);
+  await page.evaluate(() => {
+    const context = window.steinkette.context2d;
+    const put = context.putImageData;
+    window.pictureTimes = [];
+    context.putImageData = function(...args) {
+      window.pictureTimes.push(performance.timeOrigin + performance.now());
+      return put.apply(this, args);
+    };
+  });
+}
+
+// The transitions between two moments: runs of pictures at least every 150 ms, of ten
+// pictures or more (a lone change, a status line, is none).
+async function transitions(page, from, to) {
+  const times = (await page.evaluate(() => window.pictureTimes))
+    .map((t) => t - performance.timeOrigin).filter((t) => t >= from && t <= to);
+  const runs = [];
+  for (const t of times) {
+    const run = runs[runs.length - 1];
+    if (run && t - run.to < 150) {
+      run.to = t;
+      ++run.pictures;
+    } else {
+      runs.push({from: t, to: t, pictures: 1});
+    }
+  }
+  return runs.filter((run) => run.pictures >= 10);
+}
+
+// The busiest half second that overlaps a transition.
+const busiestTransition = (cpu, runs) => Math.max(...runs.map((run) =>
+  cpu.busiest(run.from - 250, Math.max(run.to, run.from + 500) + 250, 500)));
+
 // Sleeps until moment (a sampler time).
 const until = (cpu, moment) => sleep(Math.max(0, moment - cpu.now()));
 
@@ -118,6 +154,7 @@ async function visit() {
     const blank = cpu.share(t, cpu.now());
 
     await page.goto(pageUrl);
+    await notePictures(page);
     await waitForState(page, atTitle, 'the title', 15000);
     const dissolveFrom = cpu.now();
     // The dissolve has ended when no frame has been drawn for a second (its last few
@@ -129,18 +166,25 @@ async function visit() {
       shown = now;
       await sleep(500);
     }
-    const held = cpu.now() - 1000;
-    const dissolve = cpu.busiest(dissolveFrom, held, 500);
+    const pictures = async () => (await page.evaluate(() => window.pictureTimes))
+      .map((t) => t - performance.timeOrigin);
+    const held = (await pictures()).pop();  // the dissolve's last picture
+    const dissolve = busiestTransition(cpu, await transitions(page, dissolveFrom, held + 500));
     await until(cpu, held + 3100);
     const hold = cpu.share(held + 500, held + 3000);
     // The player's first click, on "N" (no slideshow): it lets the page sound.
     await click(page, ...NO_INSTRUCTIONS);
-    const cycleFrom = held + 7100;  // the first hold and its wipe are over
-    await until(cpu, cycleFrom + TITLE_CYCLE_MS);
+    // The hold ends with a wipe from the edges; the cycle begins when it has.
+    await until(cpu, held + 7500);
+    const edges = (await pictures()).find((t) => t > held + 5000);
+    const cycleFrom = edges + 71 * 8.015;
+    await until(cpu, cycleFrom + TITLE_CYCLE_MS + 100);
     const cycle = cpu.share(cycleFrom, cycleFrom + TITLE_CYCLE_MS);
     // The cycle's first hold follows its first wipe from the centre.
     const holdSounding = cpu.share(cycleFrom + 1200, cycleFrom + 7200);
-    const wipe = cpu.busiest(cycleFrom, cycleFrom + TITLE_CYCLE_MS, 500);
+    const wipes = await transitions(page, cycleFrom, cycleFrom + TITLE_CYCLE_MS);
+    if (wipes.length !== 6) throw new Error(`${wipes.length} wipes in a title cycle, not 6`);
+    const wipe = busiestTransition(cpu, wipes);
 
     // The second of board picture between two title pictures reads no clicks.
     for (let tries = 1; ; ++tries) {
@@ -230,7 +274,7 @@ line('  title hold', rows.hold, pct);
 line('  title hold, after a click started the sound', rows.holdSounding, pct);
 line(`  whole title cycle (${(TITLE_CYCLE_MS / 1000).toFixed(1)} s)`, rows.cycle, pct);
 line('  busiest 0.5 s of the dissolve', rows.dissolve, pct);
-line('  busiest 0.5 s of the title cycle (its wipes)', rows.wipe, pct);
+line('  busiest 0.5 s of a wipe of the title cycle', rows.wipe, pct);
 line('  turn loop', rows.turn, pct);
 line('  hidden tab, a game in its turn', rows.hidden, pct);
 line('1000 x Delay(1)', rows.delays, (x) => `${(x / 1000).toFixed(3)} s`);
