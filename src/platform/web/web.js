@@ -68,9 +68,9 @@ mergeInto(LibraryManager.library, {
       context.resume();
     },
 
-    // A running audio context costs the browser a good part of a core even when silent,
-    // so it rests (is suspended) once the speaker has been silent for a while; the next
-    // tone resumes it, well within the margin ahead of which tones are placed.
+    // A running audio context costs the browser a few percent of a core even when
+    // silent, so it rests (is suspended) once the speaker has been silent for a while;
+    // the next tone resumes it, well within the margin by which tones are placed ahead.
     audioRestAfterS: 2,
     restAudioLater: function() {
       var audio = WebPage.audio;
@@ -251,7 +251,7 @@ mergeInto(LibraryManager.library, {
     var audio = WebPage.audio;
     if (!audio || !audio.started) return;  // silent until a gesture
     var context = audio.context;
-    if (audio.resting) {
+    if (audio.resting || context.state === 'suspended') {
       // Its time stands still until it runs again: the tone keeps its place after that.
       audio.resting = false;
       context.resume();
