@@ -1,7 +1,7 @@
 // What the page costs the browser while the picture stands still: the machine wakes
 // about every second display frame, not every frame; nothing is uploaded to the canvas;
 // and a moving pointer uploads only the rows of its arrow, leaving the picture as a full
-// upload would.
+// upload would. Sleeping less often leaves nothing drawn unshown during a long Delay.
 import {test} from 'node:test';
 import assert from 'node:assert/strict';
 import {pathToFileURL} from 'node:url';
@@ -9,6 +9,7 @@ import {launch, close, sleep, waitForState, pagePoint} from './browser.mjs';
 import {atTitle} from './rules.mjs';
 
 const URL = pathToFileURL(process.env.STEINKETTE_PAGE).href;
+const PROBE = pathToFileURL(process.env.STEINKETTE_PROBE).href;
 const ARROW_HEIGHT = 17;
 
 const canvasPixels = (page) => page.evaluate(() => Array.from(
@@ -93,6 +94,20 @@ test('a still title: few wake-ups, no uploads; the pointer uploads only its rows
     const rows = await page.evaluate(() => window.uploadedRows);
     assert.ok(rows.length > 0, 'the moves were shown');
     for (const n of rows) assert.ok(n <= Math.abs(180 - y) + ARROW_HEIGHT, `an upload of ${n} rows`);
+  } finally {
+    await close(browser);
+  }
+});
+
+test('a picture drawn just before a long Delay is shown during it', async () => {
+  const browser = await launch();
+  try {
+    const page = await browser.newPage();
+    await page.goto(`${PROBE}?owed`);
+    await page.waitForFunction(() => window.probeResult, {timeout: 10000});
+    // Pixel 1 of row 0 is the second change; the Delay lasts five seconds.
+    await page.waitForFunction(() => window.steinkette.context2d.getImageData(1, 0, 1, 1).data[0] > 0,
+      {timeout: 2000, polling: 20});
   } finally {
     await close(browser);
   }
