@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 . tools/ensure-packages.sh
-ensure_packages lintian dpkg-dev file
+ensure_packages lintian dpkg-dev file man-db appstream desktop-file-utils
 jobs=$(nproc)
 [ "$jobs" -gt 8 ] && jobs=8
 build=build-package
