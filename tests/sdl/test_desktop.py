@@ -77,6 +77,8 @@ class DesktopTest(unittest.TestCase):
             (["--version"], 0, r"^steinkette \d+\.\d+\.\d+\n$", ""),
             (["--bogus"], 2, "", r"unbekannte Option / unknown option: --bogus\n"),
             (["stray"], 2, "", r"unerwartetes Argument / unexpected argument: stray\n"),
+            (["--", "--mute"], 2, "", r"unerwartetes Argument / unexpected argument: --mute\n"),
+            (["--mute=maybe"], 2, "", r"--mute: ohne Wert / takes no value: --mute=maybe\n"),
             (["--scale", "0"], 2, "", r"--scale: 1 bis 64, nicht '0' / 1 to 64, not '0'"),
             (["--scale", "2", "--smooth"], 2, "", r"--scale, --smooth: eins von beiden / one or the other"),
             (["--fullscreen", "--window"], 2, "", r"--fullscreen, --window: eins von beiden / one or the other"),

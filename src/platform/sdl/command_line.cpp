@@ -106,6 +106,11 @@ int ParseCommandLine(int argc, char** argv, WindowOptions& options, RunChoices& 
   } catch (const CLI::CallForVersion& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
+    // What CLI11 still refuses itself: a flag given a value it cannot read as yes or no.
+    for (int i = 1; i < argc; ++i)
+      for (const char* flag : {"--help", "--fullscreen", "--window", "--smooth", "--mute"})
+        if (std::string_view(argv[i]).starts_with(std::string(flag) + "="))
+          return Refuse(std::string(flag) + ": ohne Wert / takes no value: " + argv[i]);
     return Refuse(std::string("ungültige Befehlszeile / bad command line: ") + e.what());
   }
   if (help) {
@@ -114,8 +119,14 @@ int ParseCommandLine(int argc, char** argv, WindowOptions& options, RunChoices& 
     std::fwrite(text.data(), 1, text.size(), stdout);
     return 0;
   }
+  bool afterOptions = false;
   for (const std::string& extra : app.remaining()) {
-    if (extra.size() > 1 && extra[0] == '-') return Refuse("unbekannte Option / unknown option: " + extra);
+    if (extra == "--" && !afterOptions) {  // the end of the options, as everywhere
+      afterOptions = true;
+      continue;
+    }
+    if (extra.size() > 1 && extra[0] == '-' && !afterOptions)
+      return Refuse("unbekannte Option / unknown option: " + extra);
     return Refuse("unerwartetes Argument / unexpected argument: " + extra);
   }
   for (auto& [name, value] : valued) {
