@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/console.h"
+#include "inspect/snapshots.h"
 #include "platform/headless/headless.h"
 #include "shell/program.h"
 

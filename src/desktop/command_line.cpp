@@ -1,13 +1,13 @@
 // Options in both languages, parsed by CLI11. The help and the messages are our own
 // text: CLI11's would show its types and rules instead of what the player may write.
-#include "platform/sdl/command_line.h"
+#include "desktop/command_line.h"
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <filesystem>
 #include <string_view>
 
-#include "platform/sdl/user_dirs.h"
+#include "desktop/user_dirs.h"
 
 #ifndef STEINKETTE_VERSION
 #define STEINKETTE_VERSION "unknown"
