@@ -307,7 +307,10 @@ int HostFollowLinks(const char* path, FileName& target) {
 
 int HostLockFile(const char* path, const char* lockName, uint32_t timeoutMs, HostLock& lock) {
   lock.Handle = reinterpret_cast<intptr_t>(INVALID_HANDLE_VALUE);
+  lock.FileHandle = reinterpret_cast<intptr_t>(INVALID_HANDLE_VALUE);  // the byte-range lock covers both
   lock.LockPath.Chars[0] = 0;
+  lock.TimedOut = false;
+  lock.Holder[0] = 0;  // Windows does not say who holds a lock
   FileName directory;
   std::string_view base;
   SplitPath(path, directory, base);
@@ -338,6 +341,7 @@ int HostLockFile(const char* path, const char* lockName, uint32_t timeoutMs, Hos
       }
       if (GetTickCount64() >= deadline) {
         CloseHandle(file);
+        lock.TimedOut = true;
         return ErrorDiskFull;
       }
       Sleep(LockPollMs);
