@@ -6,6 +6,7 @@
 
 #include "platform/headless/headless.h"
 #include "platform/machine.h"
+#include "platform/platform.h"
 #include "platform/sdl/recording.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/sdl/settings.h"
@@ -17,7 +18,8 @@ SessionChoices Session;
 namespace {
 bool Seeded;
 uint32_t Seed;
-std::string LastLine;
+std::string LastLine;  // or lines: what the box shows at an error
+bool LastLineInGraphics;
 bool Ended;
 }  // namespace
 
@@ -31,7 +33,13 @@ uint32_t SessionTimeOfDay() {
 }
 
 void SessionConsoleLine(const std::string& utf8) {
-  LastLine = utf8;
+  // In the graphics mode only a run-time error writes, perhaps with a line that explains
+  // it: the box shows them together.
+  if (VideoMode == BiosModeGraphics && !LastLine.empty() && LastLineInGraphics)
+    LastLine += "\n" + utf8;
+  else
+    LastLine = utf8;
+  LastLineInGraphics = VideoMode == BiosModeGraphics;
   TextScreenLine();
 }
 
