@@ -88,7 +88,9 @@ TEST(WriteScoreFile, WaitsForAnotherCopysLockThenFails) {
   ProgramEnd end = EndOf(WriteScoreFile);
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(4900));
   EXPECT_EQ(end.Code, 101);
-  EXPECT_EQ(end.Console, "Runtime error 101 at WriteScoreFile score.dat.\n");
+  EXPECT_EQ(end.Console,
+            "Runtime error 101 at WriteScoreFile score.dat.\n"
+            "Another copy of the game holds the high-score table; it was not written.\n");
   EXPECT_EQ(dir.Read("score.dat"), ExampleFile);
 
   // Released while the write waits: it goes through, and takes its lock file away.
@@ -103,6 +105,32 @@ TEST(WriteScoreFile, WaitsForAnotherCopysLockThenFails) {
   EXPECT_EQ(end.Code, -1) << end.Console;
   EXPECT_EQ(dir.Read("score.dat").substr(0, 9), "P1\r\n900\r\n");
   EXPECT_EQ(DirectoryEntries(dir.Path), std::vector<std::string>{"score.dat"});
+}
+
+TEST(WriteScoreFile, ALockFileThatIsNoLockFailsTheWriteAndKeepsTheTable) {
+  StartMachine();
+  ResetHighScores();
+  TempDir dir;
+  dir.Write("score.dat", "OLD\r\n7\r\n");
+  ASSERT_TRUE(CreateDirectoryW(Wide(dir.Path + "/.score.lock").c_str(), nullptr));
+  SetTable(Example);
+  ProgramEnd end = EndOf(WriteScoreFile);
+  EXPECT_EQ(end.Console, "Runtime error 005 at WriteScoreFile score.dat.\n");
+  EXPECT_EQ(dir.Read("score.dat"), "OLD\r\n7\r\n");
+  EXPECT_EQ(DirectoryEntries(dir.Path), (std::vector<std::string>{".score.lock", "score.dat"}));
+}
+
+TEST(WriteScoreFile, WaitsForACopyThatRewritesTheFileInPlace) {
+  GTEST_SKIP() << "a Windows copy that cannot make the lock file locks the score file, and the "
+                  "others do not wait for that lock";
+}
+
+TEST(WriteScoreFile, RemovesOnlyTemporaryFilesNoLiveWriterHolds) {
+  GTEST_SKIP() << "a Windows writer's temporary file carries no lock of its own";
+}
+
+TEST(WriteScoreFile, ALockHeldTooLongNamesItsHolder) {
+  GTEST_SKIP() << "Windows does not say who holds a byte-range lock";
 }
 
 }  // namespace
