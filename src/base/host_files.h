@@ -31,9 +31,10 @@ bool HostPathExists(const char* path);
 
 // The path that path finally names once every link on it is followed, relative links
 // taken from their own directory. A dangling link gives the path it points to; a path
-// that is no link gives itself. A loop of links is ErrorPathNotFound. A link that another
-// user may have planted (not the player's, not its directory owner's, in a directory
-// others may write) is not followed: ErrorAccessDenied, wherever it is on the way.
+// that is no link gives itself. A loop of links is ErrorPathNotFound. Where links have
+// owners, one that another user may have planted (neither the player's nor its directory
+// owner's, in a directory others may write) is not followed: ErrorAccessDenied, wherever
+// it is on the way.
 int HostFollowLinks(const char* path, FileName& target);
 
 struct HostLock {
