@@ -14,6 +14,3 @@ constexpr int ErrorInvalidNumber = 106;
 // The same, with a line after it that says what the number alone would not.
 [[noreturn]] void RunTimeErrorExplained(int code, std::string_view operation, std::string_view file,
                                         std::string_view why);
-
-// Maps an errno value of a failed file operation to the program's error number.
-int FileErrorCode(int errnoValue);
