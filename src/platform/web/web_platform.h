@@ -17,6 +17,9 @@ void PresentIfDue(double nowMs);
 bool PictureOutOfDate();
 double NextPresentAtMs();  // the earliest real time a changed picture can be shown
 
+// The speaker (host.cpp): sounding, or changed within the gap that ends a burst.
+bool SpeakerInBurst();
+
 // The mouse (input.cpp): a press is held at least this long, so that a click shorter
 // than a poll (a synthetic one, or a quick tap) still reaches the polling program.
 constexpr double MinimumPressMs = 50;
