@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "platform/sdl/command_line.h"
 #include "platform/sdl/game_dir.h"
@@ -108,6 +109,31 @@ TEST(Settings, DamagedLinesLeaveTheGoodOnesAndTheDefaults) {
   EXPECT_EQ(o.Volume, 40);
 }
 
+TEST(Settings, OnlyASettingsFileIsRead) {
+  // What stands at settings.ini: a directory, a file too large to be ours.
+  struct Case {
+    const char* Name;
+    void (*Prepare)(const fs::path& file);
+  } cases[] = {
+      {"a directory", [](const fs::path& f) { fs::create_directories(f); }},
+      {"a file over 64 KiB",
+       [](const fs::path& f) {
+         std::string lines;
+         while (lines.size() <= 64 * 1024) lines += "volume=40\n";
+         Put(f, lines);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TempDir dir;
+    fs::path file = dir.Path / "settings.ini";
+    c.Prepare(file);
+    WindowOptions o;
+    ReadSettings(file, o);
+    EXPECT_EQ(SettingsText(o), SettingsText(WindowOptions{}));
+  }
+}
+
 TEST(GameDirectory, BringsChangedFilesAndNeverThePlayersTable) {
   struct Case {
     const char* Name;
@@ -136,7 +162,8 @@ TEST(GameDirectory, BringsChangedFilesAndNeverThePlayersTable) {
     Put(source / ".stamp", "");
     c.Prepare(game);
     Put(game / "G.1", "old sprite");
-    ASSERT_EQ(BringDataFiles(source, game), "");
+    ASSERT_EQ(EnterGameDir(game, true), "");
+    EXPECT_TRUE(BringDataFiles(source).empty());
     EXPECT_EQ(fs::current_path(), game);
     EXPECT_EQ(Slurp(game / "daten2.pal"), "palette");
     EXPECT_EQ(Slurp(game / "G.1"), "sprite") << "updated under the name it had";
@@ -153,6 +180,54 @@ TEST(GameDirectory, BringsChangedFilesAndNeverThePlayersTable) {
       EXPECT_EQ(Slurp(score), *c.ScoreAfter ? c.ScoreAfter : "start");
     }
     EXPECT_TRUE(HoldsDataFiles(game));
+  }
+}
+
+TEST(GameDirectory, BringsEveryFileItCanAndNamesEachOneItCannot) {
+  TempDir dir;
+  fs::path source = dir.Path / "source", game = dir.Path / "game";
+  fs::create_directories(source);
+  const char* names[] = {"daten2.pal", "felda.pic", "g.1", "name1.tsk", "r.1"};
+  for (const char* name : names) Put(source / name, std::string("new ") + name);
+  // Directories named like two of the files, whichever order the listing has.
+  fs::create_directories(game / "felda.pic");
+  fs::create_directories(game / "R.1");
+  ASSERT_EQ(EnterGameDir(game, true), "");
+  std::vector<std::string> failures = BringDataFiles(source);
+  ASSERT_EQ(failures.size(), 2u);
+  for (const std::string& failure : failures) {
+    EXPECT_NE(failure.find("it is a directory"), std::string::npos) << failure;
+    EXPECT_TRUE(failure.find("felda.pic") != std::string::npos || failure.find("r.1") != std::string::npos)
+        << failure;
+  }
+  for (const char* name : {"daten2.pal", "g.1", "name1.tsk"}) EXPECT_EQ(Slurp(game / name), std::string("new ") + name);
+  EXPECT_TRUE(fs::is_directory(game / "felda.pic"));
+}
+
+TEST(GameDirectory, ADirectoryThatCannotBeMadeIsNamedWithItsCause) {
+  TempDir dir;
+  Put(dir.Path / "file", "not a directory");
+  struct Case {
+    fs::path Dir;
+    bool Make;
+    const char* Says;  // "" when it can be entered
+  } cases[] = {
+      {dir.Path / "file" / "steinkette", true, "file is not a directory"},
+      {dir.Path / "file" / "a" / "steinkette", true, "file is not a directory"},
+      {dir.Path / "file", false, "file is not a directory"},
+      {dir.Path / "missing", false, "cannot enter the game directory"},
+      {dir.Path / "made" / "steinkette", true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Dir.string());
+    std::string said = EnterGameDir(c.Dir, c.Make);
+    if (*c.Says == 0) {
+      EXPECT_EQ(said, "");
+      EXPECT_EQ(fs::current_path(), c.Dir);
+    } else {
+      EXPECT_NE(said.find(c.Says), std::string::npos) << said;
+      EXPECT_NE(said.find(c.Dir.string()), std::string::npos) << said;
+    }
   }
 }
 

@@ -43,8 +43,17 @@ void SessionEnd(int code) {
   RecordClose();
   NoteWindowState(Window);
   if (!Session.SettingsFile.empty() && VideoReady) WriteSettings(Session.SettingsFile, SdlOptions);
-  // A run-time error's line goes to a console nobody reads when the desktop started us.
-  if (code != 0 && Session.ErrorBox && !LastLine.empty())
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Steinkette", LastLine.c_str(), nullptr) != 0)
-      std::fprintf(stderr, "steinkette: no message box: %s\n", SDL_GetError());
+  // A run-time error's line goes to a console nobody reads when the desktop started us;
+  // what went wrong at start may be its cause.
+  if (code != 0 && Session.ErrorBox && !LastLine.empty()) {
+    std::string text = LastLine;
+    if (!Session.StartNotes.empty()) text += "\n\n" + Session.StartNotes;
+    if (!HostShowErrorBox(text.c_str(), code)) std::fprintf(stderr, "steinkette: no message box: %s\n", SDL_GetError());
+  }
+}
+
+void SessionStartFailed(const std::string& message) {
+  std::fprintf(stderr, "steinkette: %s\n", message.c_str());
+  if (Session.ErrorBox && !HostShowErrorBox(message.c_str(), StartFailed))
+    std::fprintf(stderr, "steinkette: no message box: %s\n", SDL_GetError());
 }
