@@ -14,6 +14,7 @@
 #include "platform/sdl/command_line.h"
 #include "platform/sdl/game_dir.h"
 #include "platform/sdl/settings.h"
+#include "platform/sdl/window_place.h"
 
 namespace fs = std::filesystem;
 
@@ -61,6 +62,49 @@ TEST(WindowSize, KeptAtFourToThreeInsideTheGivenSize) {
       EXPECT_EQ(std::make_pair(w, h), std::make_pair(c.W, c.H)) << c.Text;
     }
   }
+}
+
+TEST(WindowPlace, OnADisplayWithinItsUsableAreaAndLargeEnoughForTheScale) {
+  // Two displays side by side: 1920x1080 with a panel at the top, then 1280x1024.
+  const ScreenRect displays[] = {{0, 30, 1920, 1050}, {1920, 0, 1280, 1024}};
+  struct Case {
+    const char* Name;
+    int X, Y;
+    bool Positioned;
+    int W, H, Scale;
+    WindowPlace Expected;
+  } cases[] = {
+      {"left to the desktop", 0, 0, false, 1280, 960, 0, {0, 0, 1280, 960, false, false, false}},
+      {"on the first", 100, 100, true, 640, 480, 0, {100, 100, 640, 480, true, false, false}},
+      {"on the second", 2000, 100, true, 640, 480, 0, {2000, 100, 640, 480, true, false, false}},
+      {"under the panel", 100, 0, true, 640, 480, 0, {100, 30, 640, 480, true, false, false}},
+      {"its bottom cut off", 100, 900, true, 640, 480, 0, {100, 600, 640, 480, true, false, false}},
+      {"mostly on the second", 1800, 500, true, 640, 480, 0, {1920, 500, 640, 480, true, false, false}},
+      {"off every display", 5000, 5000, true, 640, 480, 0, {5000, 5000, 640, 480, false, false, false}},
+      {"above every display", 100, -2000, true, 640, 480, 0, {100, -2000, 640, 480, false, false, false}},
+      {"too large", 100, 100, true, 20000, 15000, 0, {100, 30, 1400, 1050, true, true, false}},
+      {"too large, on the second", 2000, 0, true, 4000, 3000, 0, {1920, 0, 1280, 960, true, true, false}},
+      {"too small for x3", 100, 100, true, 640, 480, 3, {100, 100, 960, 720, true, false, true}},
+      {"large enough for x2", 100, 100, true, 640, 480, 2, {100, 100, 640, 480, true, false, false}},
+      {"x5 that no display holds", 0, 0, false, 1280, 960, 5, {0, 0, 1280, 960, false, false, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    WindowPlace p = PlaceWindow(displays, 2, c.X, c.Y, c.Positioned, c.W, c.H, c.Scale);
+    EXPECT_EQ(p.Positioned, c.Expected.Positioned);
+    if (p.Positioned) {
+      EXPECT_EQ(p.X, c.Expected.X);
+      EXPECT_EQ(p.Y, c.Expected.Y);
+    }
+    EXPECT_EQ(p.W, c.Expected.W);
+    EXPECT_EQ(p.H, c.Expected.H);
+    EXPECT_EQ(p.Shrunk, c.Expected.Shrunk);
+    EXPECT_EQ(p.Enlarged, c.Expected.Enlarged);
+  }
+  // Nothing known of the displays: as asked.
+  WindowPlace p = PlaceWindow(displays, 0, 7000, 7000, true, 20000, 15000, 3);
+  EXPECT_EQ(std::make_pair(p.X, p.W), std::make_pair(7000, 20000));
+  EXPECT_TRUE(p.Positioned);
 }
 
 TEST(Settings, WrittenAndReadBackTheSame) {

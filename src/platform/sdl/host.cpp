@@ -11,6 +11,7 @@
 #include "platform/sdl/window_options.h"
 
 bool VideoReady;
+bool DisplayFound;
 
 namespace {
 bool AdapterPresent;
@@ -57,6 +58,14 @@ bool SdlStart() {
     AdapterPresent = false;
     return false;
   }
+  if (SDL_GetNumVideoDisplays() < 1) {
+    std::snprintf(Failure, sizeof Failure, "no display reachable (SDL's %s video driver has none)", driver);
+    SDL_Quit();
+    AdapterPresent = false;
+    return false;
+  }
+  // From here on a failure is the window's, on a display that is there.
+  DisplayFound = true;
   if (!PresenterOpen(Failure, sizeof Failure)) {
     SDL_Quit();
     AdapterPresent = false;

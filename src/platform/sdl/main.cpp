@@ -95,6 +95,12 @@ int main(int argc, char** argv) {
   SDL_SetHint(SDL_HINT_APP_NAME, "Steinkette");
 
   bool video = SdlStart();
+  // No adapter means no display; a window that fails on a display that is there is
+  // another matter.
+  if (!video && DisplayFound) {
+    SessionStartFailed(std::string("cannot open the window: ") + SdlFailureReason());
+    return StartFailed;
+  }
   code = ProgramMain();
   // Without a window the program has said there is no adapter; say why.
   if (!video) std::fprintf(stderr, "steinkette: %s\n", SdlFailureReason());
