@@ -54,6 +54,8 @@ void SessionEnd(int code) {
 
 void SessionStartFailed(const std::string& message) {
   std::fprintf(stderr, "steinkette: %s\n", message.c_str());
-  if (Session.ErrorBox && !HostShowErrorBox(message.c_str(), StartFailed))
+  std::string text = message;
+  if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
+  if (Session.ErrorBox && !HostShowErrorBox(text.c_str(), StartFailed))
     std::fprintf(stderr, "steinkette: no message box: %s\n", SDL_GetError());
 }
