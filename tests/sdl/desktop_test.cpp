@@ -11,9 +11,9 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/sdl/command_line.h"
-#include "platform/sdl/game_dir.h"
-#include "platform/sdl/settings.h"
+#include "desktop/command_line.h"
+#include "desktop/game_dir.h"
+#include "desktop/settings.h"
 #include "platform/sdl/window_place.h"
 
 namespace fs = std::filesystem;

@@ -3,7 +3,7 @@
 #include <SDL.h>
 #include <windows.h>
 
-#include "platform/sdl/session.h"
+#include "desktop/session.h"
 
 uint32_t LocalTimeOfDay() {
   SYSTEMTIME local;

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "platform/sdl/session.h"
+#include "desktop/session.h"
 
 namespace {
 

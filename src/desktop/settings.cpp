@@ -1,6 +1,6 @@
 // settings.ini: "key=value" lines, '#' comments. Written whole at exit, so that a crash
 // leaves the previous file.
-#include "platform/sdl/settings.h"
+#include "desktop/settings.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -140,24 +140,4 @@ bool WriteSettings(const std::filesystem::path& file, const WindowOptions& optio
   if (code != 0)
     std::fprintf(stderr, "steinkette: cannot store the settings in %s (error %d)\n", file.string().c_str(), code);
   return code == 0;
-}
-
-void NoteWindowState(SDL_Window* window) {
-  if (window == nullptr) return;
-  uint32_t flags = SDL_GetWindowFlags(window);
-  SdlOptions.Fullscreen = (flags & SDL_WINDOW_FULLSCREEN) != 0;
-  // Full screen, the window's own size is the desktop's: keep the one it had before.
-  if (SdlOptions.Fullscreen || (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)) != 0) return;
-  SDL_GetWindowSize(window, &SdlOptions.Width, &SdlOptions.Height);
-  SDL_GetWindowPosition(window, &SdlOptions.X, &SdlOptions.Y);
-  // X11 puts a new window's frame where it is asked to (the ICCCM's north-west
-  // gravity), while SDL reports where the inside is: keep the frame's place, or the
-  // window would move by its frame at every start.
-  const char* driver = SDL_GetCurrentVideoDriver();
-  int top = 0, left = 0;
-  if (driver != nullptr && SDL_strcmp(driver, "x11") == 0 &&
-      SDL_GetWindowBordersSize(window, &top, &left, nullptr, nullptr) == 0) {
-    SdlOptions.X -= left;
-    SdlOptions.Y -= top;
-  }
 }
