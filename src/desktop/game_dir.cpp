@@ -80,18 +80,23 @@ std::string Cause(const fs::path& path, int code) {
   }
 }
 
-// The nearest of dir and its parents that exists, and whether it is a directory.
-fs::path NearestExisting(const fs::path& dir, bool* isDirectory) {
+// The nearest of dir and its parents that is there, and what stands in the way when it
+// is no directory ("" when it is one).
+fs::path NearestExisting(const fs::path& dir, std::string* inTheWay) {
   std::error_code error;
+  inTheWay->clear();
   for (fs::path p = dir; !p.empty(); p = p.parent_path()) {
     fs::file_status status = fs::status(p, error);
     if (status.type() != fs::file_type::not_found && status.type() != fs::file_type::none) {
-      *isDirectory = fs::is_directory(status);
+      if (!fs::is_directory(status)) *inTheWay = " is not a directory";
+      return p;
+    }
+    if (fs::is_symlink(fs::symlink_status(p, error))) {
+      *inTheWay = " is a link to nothing";
       return p;
     }
     if (p == p.parent_path()) break;
   }
-  *isDirectory = false;
   return {};
 }
 
@@ -125,11 +130,10 @@ bool HoldsDataFiles(const fs::path& dir) {
 
 std::string EnterGameDir(const fs::path& dir, bool make) {
   std::error_code error;
-  bool isDirectory = false;
-  fs::path existing = NearestExisting(dir, &isDirectory);
+  std::string inTheWay;
+  fs::path existing = NearestExisting(dir, &inTheWay);
   // The system's own message would name dir for a file further up ("Not a directory").
-  if (!existing.empty() && !isDirectory)
-    return "cannot use the game directory " + dir.string() + ": " + existing.string() + " is not a directory";
+  if (!inTheWay.empty()) return "cannot use the game directory " + dir.string() + ": " + existing.string() + inTheWay;
   if (make && existing != dir) {
     fs::create_directories(dir, error);
     if (error) return "cannot make the game directory " + dir.string() + ": " + existing.string() + ": " + error.message();

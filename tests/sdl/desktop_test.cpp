@@ -251,6 +251,8 @@ TEST(GameDirectory, BringsEveryFileItCanAndNamesEachOneItCannot) {
 TEST(GameDirectory, ADirectoryThatCannotBeMadeIsNamedWithItsCause) {
   TempDir dir;
   Put(dir.Path / "file", "not a directory");
+  std::error_code error;  // a host that makes no links has no such case
+  fs::create_directory_symlink(dir.Path / "nowhere", dir.Path / "dangling", error);
   struct Case {
     fs::path Dir;
     bool Make;
@@ -260,10 +262,12 @@ TEST(GameDirectory, ADirectoryThatCannotBeMadeIsNamedWithItsCause) {
       {dir.Path / "file" / "a" / "steinkette", true, "file is not a directory"},
       {dir.Path / "file", false, "file is not a directory"},
       {dir.Path / "missing", false, "cannot enter the game directory"},
+      {dir.Path / "dangling" / "steinkette", true, "dangling is a link to nothing"},
       {dir.Path / "made" / "steinkette", true, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Dir.string());
+    if (error && c.Dir.parent_path().filename() == "dangling") continue;
     std::string said = EnterGameDir(c.Dir, c.Make);
     if (*c.Says == 0) {
       EXPECT_EQ(said, "");
