@@ -17,18 +17,12 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xsession import XSession, have  # noqa: E402
+from xsession import XSession, have, on_wine  # noqa: E402
 
 PROGRAM = os.environ.get("STEINKETTE_SDL")
 DATA = os.environ.get("STEINKETTE_DATA_DIR")
 START_DELAY = 2.5  # the blank line's wait in text mode before the title
 CLEAR_ERROR = 5.0  # a clear error comes within this; a hang or a wait for a box does not
-
-
-def on_wine():
-    with open(PROGRAM, "rb") as f:
-        head = f.read(4096)
-    return head.startswith(b"#!") and b"wine" in head
 
 
 class StartEdges(unittest.TestCase):
@@ -257,7 +251,7 @@ if __name__ == "__main__":
     if not have("Xvfb", "xdotool", "xwininfo"):
         print("skipped: Xvfb, xdotool or xwininfo missing")
         sys.exit(77)
-    if on_wine():
+    if on_wine(PROGRAM):
         print("skipped: FIFOs, signals and other users are this host's")
         sys.exit(77)
     unittest.main()

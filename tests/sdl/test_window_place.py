@@ -3,7 +3,8 @@ start to start under a window manager, a place off every display brought back on
 one, a size larger than the display fitted to it, and a scale the window cannot show.
 
 Runs on private Xvfb displays of 1920x1080; each session has its own XDG_CONFIG_HOME.
-Exits 77 (skipped) when Xvfb, xdotool or xwininfo is missing.
+Exits 77 (skipped) when Xvfb, xdotool or xwininfo is missing, and under wine, where the
+settings live in the wine prefix's %APPDATA%.
 """
 import os
 import re
@@ -15,7 +16,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xsession import XSession, have  # noqa: E402
+from xsession import XSession, have, on_wine  # noqa: E402
 
 PROGRAM = os.environ.get("STEINKETTE_SDL")
 DATA = os.environ.get("STEINKETTE_DATA_DIR")
@@ -159,5 +160,8 @@ if __name__ == "__main__":
         sys.exit(2)
     if not have("Xvfb", "xdotool", "xwininfo"):
         print("skipped: Xvfb, xdotool or xwininfo missing")
+        sys.exit(77)
+    if on_wine(PROGRAM):
+        print("skipped: the settings live in the wine prefix's %APPDATA%")
         sys.exit(77)
     unittest.main()
