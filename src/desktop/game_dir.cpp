@@ -136,7 +136,8 @@ std::string EnterGameDir(const fs::path& dir, bool make) {
   if (!inTheWay.empty()) return "cannot use the game directory " + dir.string() + ": " + existing.string() + inTheWay;
   if (make && existing != dir) {
     fs::create_directories(dir, error);
-    if (error) return "cannot make the game directory " + dir.string() + ": " + existing.string() + ": " + error.message();
+    if (error)
+      return "cannot make the game directory " + dir.string() + ": " + existing.string() + ": " + error.message();
   }
   fs::current_path(dir, error);
   if (error) return "cannot enter the game directory " + dir.string() + ": " + error.message();

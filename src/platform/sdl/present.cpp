@@ -73,7 +73,8 @@ WindowPlace PlaceOnDisplays(int w, int h) {
   int displays = 0;
   for (int d = 0; d < SDL_GetNumVideoDisplays() && displays < MaxDisplays; ++d) {
     SDL_Rect r;
-    if (SDL_GetDisplayUsableBounds(d, &r) == 0 && r.w > 0 && r.h > 0) usable[displays++] = ScreenRect{r.x, r.y, r.w, r.h};
+    if (SDL_GetDisplayUsableBounds(d, &r) == 0 && r.w > 0 && r.h > 0)
+      usable[displays++] = ScreenRect{r.x, r.y, r.w, r.h};
   }
   bool positioned = SdlOptions.X != INT_MIN && SdlOptions.Y != INT_MIN;
   WindowPlace place = PlaceWindow(usable, displays, SdlOptions.X, SdlOptions.Y, positioned, w, h, SdlOptions.Scale);
