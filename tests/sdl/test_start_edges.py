@@ -80,6 +80,13 @@ class StartEdges(unittest.TestCase):
             time.sleep(0.1)
         self.fail("no message box")
 
+    def assert_gone(self, box):
+        """The box leaves the screen once its process is gone, which the X server sees soon."""
+        deadline = time.monotonic() + CLEAR_ERROR
+        while box in [w for w, _ in self.top_windows()] and time.monotonic() < deadline:
+            time.sleep(0.1)
+        self.assertNotIn(box, [w for w, _ in self.top_windows()], "the box is gone")
+
     # -- odd entries where files belong ------------------------------------------------
 
     def test_odd_entries_named_like_its_files_give_a_clear_error_at_once(self):
@@ -215,7 +222,7 @@ class StartEdges(unittest.TestCase):
         out, err = proc.communicate(timeout=CLEAR_ERROR)
         self.assertEqual(proc.returncode, 1)
         self.assertIn("is not a directory", err.decode())
-        self.assertNotIn(box, [w for w, _ in self.top_windows()], "the box is gone")
+        self.assert_gone(box)
 
     # -- the run-time error's box ------------------------------------------------------
 
@@ -238,10 +245,7 @@ class StartEdges(unittest.TestCase):
                 out, err = proc.communicate(timeout=CLEAR_ERROR)
                 self.assertEqual(proc.returncode, code)
                 self.assertEqual(out.decode().splitlines()[-1], "Runtime error 002 at LoadBoardPicture name1.tsk.")
-                deadline = time.monotonic() + CLEAR_ERROR
-                while box in [w for w, _ in self.top_windows()] and time.monotonic() < deadline:
-                    time.sleep(0.1)
-                self.assertNotIn(box, [w for w, _ in self.top_windows()], "the box is gone")
+                self.assert_gone(box)
 
 
 if __name__ == "__main__":

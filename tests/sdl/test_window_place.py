@@ -40,22 +40,24 @@ class Placement:
             return re.search(rf"^{key}=(.*)$", f.read(), re.M).group(1)
 
     def client_rect(self, window):
-        """The window's inside on the screen, as the X server has it."""
+        """The window's inside on the screen as the X server has it, or None before it is shown."""
         out = subprocess.run(["xwininfo", "-id", str(window)], env=self.x.env(), capture_output=True, text=True,
                              timeout=10).stdout
+        if "IsViewable" not in out:
+            return None
         v = {k: int(n) for k, n in re.findall(r"(Absolute upper-left [XY]|Width|Height):\s+(-?\d+)", out)}
         return v["Absolute upper-left X"], v["Absolute upper-left Y"], v["Width"], v["Height"]
 
     def settled_rect(self, window):
-        """The rectangle once the window manager has done with it: the same twice 0.3 s apart."""
-        last, deadline = None, time.monotonic() + 10
+        """The rectangle once the window manager has done with it: shown, and the same three
+        times 0.3 s apart."""
+        seen, deadline = [], time.monotonic() + 15
         while time.monotonic() < deadline:
-            rect = self.client_rect(window)
-            if rect == last:
-                return rect
-            last = rect
+            seen = (seen + [self.client_rect(window)])[-3:]
+            if len(seen) == 3 and seen[0] is not None and seen.count(seen[0]) == 3:
+                return seen[0]
             time.sleep(0.3)
-        return last
+        return seen[-1]
 
     def start(self, *args):
         """Starts the program; returns (its window's settled rectangle, exit code, stderr) after closing it."""
