@@ -233,18 +233,27 @@ TEST(GameDirectory, BringsEveryFileItCanAndNamesEachOneItCannot) {
   fs::create_directories(source);
   const char* names[] = {"daten2.pal", "felda.pic", "g.1", "name1.tsk", "r.1"};
   for (const char* name : names) Put(source / name, std::string("new ") + name);
-  // Directories named like two of the files, whichever order the listing has.
+  // Directories named like two of the files, whichever order the listing has, and an
+  // old file that is write-protected (which root may write all the same).
   fs::create_directories(game / "felda.pic");
   fs::create_directories(game / "R.1");
+  Put(game / "g.1", "old");
+  fs::permissions(game / "g.1", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   ASSERT_EQ(EnterGameDir(game, true), "");
   std::vector<std::string> failures = BringDataFiles(source);
-  ASSERT_EQ(failures.size(), 2u);
+  bool protectedKept = Slurp(game / "g.1") == "old";
+  fs::permissions(game / "g.1", fs::perms::owner_write, fs::perm_options::add);
+  ASSERT_EQ(failures.size(), protectedKept ? 3u : 2u);
   for (const std::string& failure : failures) {
-    EXPECT_NE(failure.find("it is a directory"), std::string::npos) << failure;
-    EXPECT_TRUE(failure.find("felda.pic") != std::string::npos || failure.find("r.1") != std::string::npos)
-        << failure;
+    bool named = failure.find("felda.pic") != std::string::npos || failure.find("r.1") != std::string::npos;
+    if (named) {
+      EXPECT_NE(failure.find("it is a directory"), std::string::npos) << failure;
+    } else {
+      EXPECT_NE(failure.find("g.1"), std::string::npos) << failure;
+      EXPECT_NE(failure.find("access denied"), std::string::npos) << failure;
+    }
   }
-  for (const char* name : {"daten2.pal", "g.1", "name1.tsk"}) EXPECT_EQ(Slurp(game / name), std::string("new ") + name);
+  for (const char* name : {"daten2.pal", "name1.tsk"}) EXPECT_EQ(Slurp(game / name), std::string("new ") + name);
   EXPECT_TRUE(fs::is_directory(game / "felda.pic"));
 }
 

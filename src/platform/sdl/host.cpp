@@ -59,9 +59,12 @@ bool SdlStart() {
     AdapterPresent = false;
     return false;
   }
-  // From here on a failure is the window's, on a display that is there.
-  DisplayFound = true;
   if (!PresenterOpen(Failure, sizeof Failure)) {
+    // A display that takes no window at all is none (wine without an X server names
+    // one); one that takes a plain window failed ours.
+    SDL_Window* probe = SDL_CreateWindow("", 0, 0, 320, 240, SDL_WINDOW_HIDDEN);
+    DisplayFound = probe != nullptr;
+    if (probe != nullptr) SDL_DestroyWindow(probe);
     SDL_Quit();
     AdapterPresent = false;
     return false;
