@@ -7,6 +7,7 @@
 #include <string>
 #include <system_error>
 
+#include "base/console.h"
 #include "desktop/command_line.h"
 #include "desktop/game_dir.h"
 #include "desktop/icon_art.h"
@@ -62,6 +63,8 @@ std::string Absolute(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything prints: the help's umlauts and line ends as on every console line.
+  ConsoleStart();
   // The command line alone first: --help, --version and mistakes need no settings.
   WindowOptions scratch;
   RunChoices choices;
@@ -91,7 +94,8 @@ int main(int argc, char** argv) {
     return StartFailed;
   }
   if (!choices.Record.empty() && !RecordOpen(choices.Record.c_str())) {
-    std::fprintf(stderr, "steinkette: cannot write %s\n", choices.Record.c_str());
+    std::fprintf(stderr, "steinkette: --record: kann %s nicht schreiben / cannot write %s\n",
+                 choices.Record.c_str(), choices.Record.c_str());
     return 2;
   }
   // The window's class, for the desktop file's StartupWMClass and the task bar.
