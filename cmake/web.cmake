@@ -10,7 +10,7 @@ if(NOT IS_DIRECTORY "${STEINKETTE_WEB_DATA_DIR}")
 endif()
 
 file(GLOB STEINKETTE_CORE_SOURCES CONFIGURE_DEPENDS
-  src/base/*.cpp src/scores/*.cpp src/shell/*.cpp src/display/*.cpp src/input/*.cpp src/title/*.cpp src/game/*.cpp
+  src/base/*.cpp src/scores/*.cpp src/shell/*.cpp src/display/*.cpp src/input/*.cpp src/title/*.cpp src/game/*.cpp src/opponent/*.cpp
   src/platform/machine.cpp)
 include(cmake/host_files.cmake)
 file(GLOB STEINKETTE_WEB_SOURCES CONFIGURE_DEPENDS src/platform/web/*.cpp)
