@@ -59,6 +59,10 @@ bool InGame;
 uint8_t TrackedRound;
 bool Seen[3];
 bool Clicking;
+// Whose the turn is stays fixed for the turn: a swap field exchanges the names in the
+// middle of the lay that ends it.
+uint8_t LatchedRound, LatchedPlayer;
+bool LatchedComputer;
 uint64_t NextCommentaryClickUs;
 bool CommentaryPressed;
 
@@ -83,6 +87,7 @@ void ResetAll() {
   Active = false;
   InGame = false;
   TrackedRound = 0;
+  LatchedRound = LatchedPlayer = 0;
   Seen[1] = Seen[2] = false;
   Clicking = false;
   CommentaryPressed = false;
@@ -207,7 +212,11 @@ bool RunPlan(uint64_t now) {
       if (s.Kind == StepKind::Glide) s.Ms = GlideMs(p.FromX, p.FromY, s.X, s.Y);
       if (s.Kind == StepKind::Press) SeatButtons(1);
       if (s.Kind == StepKind::Release) SeatButtons(0);
-      if (s.Kind == StepKind::Escape) KeyBufferPut(27);
+      // A full buffer drops the key: try again on the next look.
+      if (s.Kind == StepKind::Escape && !KeyBufferPut(27)) {
+        p.Started = false;
+        return true;
+      }
       if (s.Kind == StepKind::CheckSlot && SelectedSlot != s.X) {
         ++ComputerRefusedClicks;
         return false;
@@ -276,7 +285,18 @@ void ComputerSeatsAfterAdvance() {
 
   bool demo = NameIsComputer(1) && NameIsComputer(2);
   bool inPlay = RoundInPlay();
-  bool computerTurn = inPlay && (CurrentPlayer == 1 || CurrentPlayer == 2) && NameIsComputer(CurrentPlayer);
+  if (RoundNumber != LatchedRound || CurrentPlayer != LatchedPlayer) {
+    LatchedRound = RoundNumber;
+    LatchedPlayer = CurrentPlayer;
+    LatchedComputer = (CurrentPlayer == 1 || CurrentPlayer == 2) && NameIsComputer(CurrentPlayer);
+    // The turn begins with the pointer where the game puts it; a person's move that came
+    // with that same look is not the computer's.
+    if (LatchedComputer && RoundInPlay()) {
+      if (!LocalMouseHeld) HoldLocalMouse(true);
+      SeatMouseMoved(TurnPointerX, TurnPointerY);
+    }
+  }
+  bool computerTurn = inPlay && LatchedComputer;
   bool hold = demo || computerTurn;
   if (hold != LocalMouseHeld) {
     HoldLocalMouse(hold);

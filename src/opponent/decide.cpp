@@ -97,6 +97,8 @@ double Leaf(const OpponentPosition& p) {
   v += 55.0 * std::tanh(lead / (2.0 * spread));
   OpponentTarget targets[OpponentMaxTargets];
   int nt = FindTargets(p, targets);
+  // A line with no open cell left ends the round by Escape, without a bonus.
+  if (nt == 0) return Shaped(p, p.Score[a] - p.Score[b]);
   bool canLay;
   double extra = NextMoveExtra(p, targets, nt, &canLay);
   if (!canLay) extra = -15;
