@@ -11,6 +11,7 @@ namespace {
 
 constexpr int TileKinds = 28;
 constexpr int MaxLays = 9 * OpponentMaxTargets;
+constexpr double OtherBestShare = 0.75;
 
 OpponentTile KindTile(int k) { return OpponentTile{static_cast<uint8_t>(k / 7 + 1), static_cast<uint8_t>(k % 7 + 1)}; }
 
@@ -86,11 +87,38 @@ double Shaped(const OpponentPosition& p, double v) {
   return v;
 }
 
+// How near the line's ends come to a swap field, as the share of the score difference
+// it may turn round in a move or two: the one behind will take it, so the leader keeps
+// away. A field next to an end is left to the next mover's own look.
+double SwapThreat(const OpponentPosition& p) {
+  if (!p.NamesDiffer) return 0;
+  int nearest[3] = {99, 99, 99};
+  for (int c = 1; c <= 16; ++c)
+    for (int r = 1; r <= 7; ++r) {
+      if (p.Symbol[c][r] != 104) continue;
+      for (int e = 1; e <= 2; ++e) {
+        int d = (c > p.EndC[e] ? c - p.EndC[e] : p.EndC[e] - c) + (r > p.EndR[e] ? r - p.EndR[e] : p.EndR[e] - r);
+        if (d < nearest[e]) nearest[e] = d;
+      }
+    }
+  double threat = 0;
+  for (int e = 1; e <= 2; ++e) threat += nearest[e] == 2 ? 0.3 : nearest[e] == 3 ? 0.12 : 0;
+  return threat > 0.5 ? 0.5 : threat;
+}
+
+// Leaves valued in this decision: the deeper look stops at a fixed count, so a decision
+// keeps within its time on a slow machine and stays the same on every machine.
+long Leaves;
+constexpr long DeeperLeafBudget = 3000;
+constexpr long DrawLeafBudget = 3500;
+
 double Leaf(const OpponentPosition& p) {
+  ++Leaves;
   uint8_t a = MySeat(p), b = a == 1 ? 2 : 1;
   double v = p.Score[a] - p.Score[b];
   if (p.RoundOver) return Shaped(p, v);
   bool meNext = p.Mine[p.Mover];
+  v -= SwapThreat(p) * (p.Score[a] - p.Score[b]);
   // Who empties the hand first gets the 50 and ends the round; the mover lays first.
   double lead = (p.Count[b] - p.Count[a]) + (meNext ? 0.5 : -0.5);
   double spread = 0.8 + 0.12 * (p.Count[a] + p.Count[b]);
@@ -121,12 +149,28 @@ double Search(const OpponentPosition& p, int depth);
 double NoLayValue(const OpponentPosition& p, int depth) {
   uint8_t m = p.Mover;
   if (p.Count[m] < 8 && !p.Drawn) {
-    double sum = 0;
+    OpponentTarget targets[OpponentMaxTargets];
+    int nt = FindTargets(p, targets);
+    // Every tile that fits nowhere leaves the same choices: value one of them for all.
+    double sum = 0, noFit = 0;
+    bool noFitKnown = false;
     for (int k = 0; k < TileKinds; ++k) {
+      OpponentTile tile = KindTile(k);
+      bool fits = false;
+      for (int i = 0; i < nt && !fits; ++i) fits = TileFits(tile, targets[i].EndBase, targets[i].EndSymbol);
+      if (!fits && noFitKnown) {
+        sum += noFit;
+        continue;
+      }
       OpponentPosition q = p;
-      AddTile(q, m, KindTile(k));
+      AddTile(q, m, tile);
       q.Drawn = true;
-      sum += Search(q, depth);
+      double v = Search(q, depth);
+      if (!fits) {
+        noFit = v;
+        noFitKnown = true;
+      }
+      sum += v;
     }
     return sum / TileKinds;
   }
@@ -143,13 +187,16 @@ double Search(const OpponentPosition& p, int depth) {
   int n = ListLays(p, targets, nt, lays);
   if (n == 0) return NoLayValue(p, depth);
   bool maximise = p.Mine[p.Mover];
-  double best = maximise ? -1e18 : 1e18;
+  double best = maximise ? -1e18 : 1e18, sum = 0;
   for (int i = 0; i < n; ++i) {
     OpponentPosition q = p;
     LayTile(q, lays[i].Slot < 0 ? 0 : lays[i].Slot, lays[i].Tile, targets[lays[i].Target]);
     double v = Search(q, depth - 1);
+    sum += v;
     if (maximise ? v > best : v < best) best = v;
   }
+  // The other player finds the best answer mostly, not always.
+  if (!maximise) return OtherBestShare * best + (1 - OtherBestShare) * sum / n;
   return best;
 }
 
@@ -165,6 +212,9 @@ uint32_t Mix(uint32_t h) {
 // A tiny, seeded preference among moves of equal worth.
 double TieBreak(uint32_t seed, uint32_t a, uint32_t b) { return (Mix(seed ^ Mix(a * 131 + b)) & 1023) * 1e-6; }
 
+// A draw's outcomes past the budget are valued where they stand.
+double LookAfterDraw(const OpponentPosition& q) { return Leaves < DrawLeafBudget ? Search(q, 1) : Leaf(q); }
+
 struct Candidate {
   Lay L;
   double Value;
@@ -172,8 +222,11 @@ struct Candidate {
 
 }  // namespace
 
+long DecisionLeaves() { return Leaves; }
+
 OpponentMove DecideMove(const OpponentPosition& root, uint32_t seed) {
   OpponentPosition p = root;
+  Leaves = 0;
   uint8_t m = p.Mover, o = m == 1 ? 2 : 1;
   OpponentTarget targets[OpponentMaxTargets];
   int nt = FindTargets(p, targets);
@@ -194,6 +247,31 @@ OpponentMove DecideMove(const OpponentPosition& root, uint32_t seed) {
     if (v > bestLay) {
       bestLay = v;
       bestIndex = i;
+    }
+  }
+
+  // The most promising lays once more, a ply deeper: the seat's own next move too.
+  constexpr int Deeper = 4;
+  int top[Deeper] = {-1, -1, -1, -1};
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < Deeper; ++j)
+      if (top[j] < 0 || lays[i].Value > lays[top[j]].Value) {
+        for (int k = Deeper - 1; k > j; --k) top[k] = top[k - 1];
+        top[j] = i;
+        break;
+      }
+  if (n > 0) {
+    bestLay = -1e18;
+    for (int j = 0; j < Deeper && top[j] >= 0 && (j == 0 || Leaves < DeeperLeafBudget); ++j) {
+      const Candidate& l = lays[top[j]];
+      OpponentPosition q = p;
+      LayTile(q, l.L.Slot, l.L.Tile, targets[l.L.Target]);
+      const OpponentTarget& t = targets[l.L.Target];
+      double v = Search(q, 2) + TieBreak(seed, l.L.Tile.Base * 16u + l.L.Tile.Symbol, t.C * 16u + t.R);
+      if (v > bestLay) {
+        bestLay = v;
+        bestIndex = top[j];
+      }
     }
   }
 
@@ -222,28 +300,40 @@ OpponentMove DecideMove(const OpponentPosition& root, uint32_t seed) {
         }
       }
     }
-    double sum = 0;
+    // A tile that fits nowhere leaves the same choices whatever it is: value one of them.
+    double sum = 0, noFit = 0;
+    bool noFitKnown = false;
     for (int k = 0; k < TileKinds; ++k) {
-      OpponentPosition q = p;
       OpponentTile tile = KindTile(k);
+      bool fits = false;
+      for (int i = 0; i < nt && !fits; ++i) fits = TileFits(tile, targets[i].EndBase, targets[i].EndSymbol);
+      if (!fits && noFitKnown) {
+        sum += noFit;
+        continue;
+      }
+      OpponentPosition q = p;
       AddTile(q, m, tile);
       q.Drawn = true;
       OpponentPosition pass = q;
       PassTurn(pass);
-      double best = Search(pass, 1);
+      double best = LookAfterDraw(pass);
       for (int i = 0; i < nt; ++i) {
         if (!TileFits(tile, targets[i].EndBase, targets[i].EndSymbol)) continue;
         OpponentPosition r = q;
         LayTile(r, q.Count[m] - 1, tile, targets[i]);
-        double v = Search(r, 1);
+        double v = LookAfterDraw(r);
         if (v > best) best = v;
       }
-      for (int j = 0; j < 4 && order[j] >= 0; ++j) {
+      for (int j = 0; j < 2 && order[j] >= 0; ++j) {
         OpponentPosition r = q;
         const Lay& l = lays[order[j]].L;
         LayTile(r, l.Slot, l.Tile, targets[l.Target]);
-        double v = Search(r, 1);
+        double v = LookAfterDraw(r);
         if (v > best) best = v;
+      }
+      if (!fits) {
+        noFit = best;
+        noFitKnown = true;
       }
       sum += best;
     }

@@ -15,3 +15,5 @@ struct OpponentMove {
 
 // Deterministic for a position and a seed; allocates nothing.
 OpponentMove DecideMove(const OpponentPosition& p, uint32_t seed);
+// How many positions the last decision valued at the end of its look ahead.
+long DecisionLeaves();

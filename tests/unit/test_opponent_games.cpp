@@ -103,7 +103,8 @@ int EndFor(int c, int r, uint8_t b, uint8_t s) {
 
 struct Outcome {
   long Games = 0, Wins = 0, Ties = 0, Losses = 0, Lays = 0, Violations = 0, Escapes = 0;
-  long ComputerTurns = 0, InterferingPresses = 0;
+  long ComputerTurns = 0, InterferingPresses = 0, WinsAsFirst = 0, GamesAsFirst = 0;
+  long PointsFor = 0, PointsAgainst = 0;
   std::vector<std::string> Messages;
 };
 
@@ -297,6 +298,10 @@ struct Match {
     if (Other != Rival::Computer) {
       int c = NameOf(1) == "COMPUTER" ? 1 : 2;
       int16_t mine = PlayerScore[c], theirs = PlayerScore[3 - c];
+      Out->GamesAsFirst += ComputerSeat == 1;
+      Out->WinsAsFirst += ComputerSeat == 1 && mine > theirs;
+      Out->PointsFor += mine;
+      Out->PointsAgainst += theirs;
       if (mine > theirs) ++Out->Wins;
       else if (mine == theirs) ++Out->Ties;
       else ++Out->Losses;
@@ -447,10 +452,12 @@ Outcome Play(Rival other, const char* label) {
   Interval(out.Wins, out.Games, &lo, &hi);
   std::printf("opponent %s: %ld games, %ld won, %ld tied, %ld lost: %.1f %% (95 %% interval %.1f-%.1f %%); "
               "%ld lays, %ld computer turns, %ld presses in its turns, %ld rounds ended by Escape, "
-              "%ld violations, %.1f s\n",
+              "%ld violations, %.1f s; as the first player %ld of %ld won; mean score %.0f to %.0f\n",
               label, out.Games, out.Wins, out.Ties, out.Losses, out.Games ? 100.0 * out.Wins / out.Games : 0.0,
               100 * lo, 100 * hi, out.Lays, out.ComputerTurns, out.InterferingPresses, out.Escapes,
-              out.Violations, seconds);
+              out.Violations, seconds, out.WinsAsFirst, out.GamesAsFirst,
+              out.Games ? static_cast<double>(out.PointsFor) / out.Games : 0.0,
+              out.Games ? static_cast<double>(out.PointsAgainst) / out.Games : 0.0);
   std::string messages;
   for (const std::string& m : out.Messages) messages += m + "\n";
   EXPECT_EQ(out.Violations, 0) << messages;
