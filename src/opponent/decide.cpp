@@ -109,8 +109,8 @@ double SwapThreat(const OpponentPosition& p) {
 // Leaves valued in this decision: the deeper look stops at a fixed count, so a decision
 // keeps within its time on a slow machine and stays the same on every machine.
 long Leaves;
-constexpr long DeeperLeafBudget = 3000;
-constexpr long DrawLeafBudget = 3500;
+constexpr long DeeperLeafBudget = 2000;
+constexpr long DrawLeafBudget = 2500;
 
 double Leaf(const OpponentPosition& p) {
   ++Leaves;
