@@ -16,7 +16,6 @@
 
 uint32_t ComputerSeed = 1;
 uint32_t ComputerRefusedClicks;
-uint32_t ComputerDecisions;
 
 namespace {
 
@@ -132,7 +131,6 @@ OpponentPosition Observe(uint8_t seat) {
 void PlanTurn(uint8_t seat) {
   OpponentPosition p = Observe(seat);
   OpponentMove move = DecideMove(p, ComputerSeed);
-  ++ComputerDecisions;
   Current = Plan{};
   Current.Seat = seat;
   Current.Round = RoundNumber;

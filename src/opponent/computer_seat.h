@@ -12,8 +12,6 @@ extern uint32_t ComputerSeed;
 // Clicks the game did not take (a slot, cell or button that did nothing): 0 when it plays
 // by the rules. For tests and the measuring tools.
 extern uint32_t ComputerRefusedClicks;
-// Decisions made, and the longest of them in real microseconds is the benchmarks' job.
-extern uint32_t ComputerDecisions;
 
 // Whether this name makes a seat the computer's.
 bool IsComputerName(const char* chars, uint8_t length);
