@@ -1,8 +1,9 @@
-// Two plies deep: each of the seat's options, then the best answer of whoever moves next
-// (the other player, or the seat again after a swap field), valued at the leaf by the
-// score difference, the race to an empty hand, what the next mover can reach at once, and
-// in the last round by how it stands for winning. A draw is valued over all 28 tiles it
-// may bring.
+// Two plies deep: each of the seat's options, then the answer of whoever moves next (the
+// other player, or the seat again after a swap field), valued at the leaf by the score
+// difference, the race to an empty hand, what the next mover can reach at once, how near
+// a swap field lies, and in the last round by how it stands for winning. A draw is valued
+// over all 28 tiles it may bring; the best few lays get a third ply, the seat's own next
+// move, within a fixed count of valued positions.
 #include "opponent/decide.h"
 
 #include <cmath>
