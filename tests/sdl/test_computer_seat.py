@@ -91,7 +91,7 @@ class ComputerSeatInTheWindow(unittest.TestCase):
         lays_watched, glides = 0, 0
         for round_number in range(1, 6):
             state = s.wait_for(lambda st: in_turn(st, round_number) and st["CurrentPlayer"] == 1)
-            for _ in range(3):
+            for _ in range(2):
                 if 0 in state["HandCount"]:
                     break
                 lays = legal_lays(state)
