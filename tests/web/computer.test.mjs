@@ -13,6 +13,7 @@ const NAME_FIELD_2 = [288, 156];
 const NO_INSTRUCTIONS = [280, 172];
 const START_FIELD = [192, 188];
 const DRAW_PASS = [208, 156];
+const JOKER = '5,8';
 const SEEDED = 'SABINE\r\n940\r\nKLAUS\r\n720\r\nMONIKA\r\n510\r\nUWE\r\n0\r\n';
 
 const state = (page) => page.evaluate(() => window.steinkette.state());
@@ -38,26 +39,57 @@ function merged(table, entries) {
 // The computer's turn, from its first look to the person's turn or the round's end.
 async function watchComputer(page, before) {
   const seen = new Set();
-  let s = before;
+  let s = before, drawn = null;
   const start = Date.now();
   while (Date.now() - start < 30000) {
     s = await state(page);
     seen.add(`${s.Mouse.x},${s.Mouse.y}`);
-    if (s.HandCount.includes(0) || (inTurn(s) && s.CurrentPlayer === 1)) return {after: s, seen};
+    // A tile drawn before the lay, if a look falls between the two; a joker field's
+    // joker is appended before its lay shows, but a draw never gives a joker.
+    const n = before.HandCount[1], last = `${s.HandBase[1][n]},${s.HandSymbol[1][n]}`;
+    if (s.HandCount[1] === n + 1 && tiles(s).length === tiles(before).length && last !== JOKER)
+      drawn = last;
+    if (s.HandCount.includes(0) || (inTurn(s) && s.CurrentPlayer === 1)) return {after: s, seen, drawn};
     if (seen.size === 3) await click(page, ...DRAW_PASS);  // the person's click: nothing
     await sleep(40);
   }
   throw new Error(`the computer's turn did not end: ${JSON.stringify(s.Mouse)}`);
 }
 
-function checkLay(before, after) {
+const hand = (s) => s.HandBase[1].slice(0, s.HandCount[1]).map((x, i) => `${x},${s.HandSymbol[1][i]}`);
+
+// The tiles of a that b lacks, as multisets.
+function without(a, b) {
+  const rest = [...b], out = [];
+  for (const t of a) {
+    const i = rest.indexOf(t);
+    if (i >= 0) rest.splice(i, 1);
+    else out.push(t);
+  }
+  return out;
+}
+
+// The turn may draw a tile before it lays (a random one, never a joker), and a lay on a
+// joker field appends a joker: what the hand gained besides must be just those.
+function checkHand(before, after, laidTile, field, drawn) {
+  const held = hand(before), now = [...hand(after), laidTile];
+  assert.deepEqual(without(held, now), [], 'a tile the computer held, or kept, went missing');
+  const gained = without(now, held);
+  const jokers = gained.filter((t) => t === JOKER), others = gained.filter((t) => t !== JOKER);
+  assert.ok(others.length <= 1, `one tile drawn at most: ${gained}`);
+  if (drawn !== null) assert.deepEqual(others, [drawn], 'the tile drawn is the one that counts');
+  const atLay = before.HandCount[1] + others.length;
+  assert.equal(jokers.length, field === 102 && atLay < 8 ? 1 : 0, 'a joker only from a joker field');
+  assert.ok(held.includes(laidTile) || others.includes(laidTile), 'a tile the computer held');
+}
+
+function checkLay(before, after, drawn) {
   const laid = tiles(after).filter((t) => !tiles(before).includes(t));
   if (laid.length === 0 || (after.HandCount[0] === 0 && after.HandCount[1] === 0)) return 0;
   assert.equal(laid.length, 1, 'one lay a turn');
   const [c, r] = laid[0].split(',').map(Number);
   const b = after.BaseLayer[c][r], sym = after.SymbolLayer[c][r];
-  const hand = before.HandBase[1].slice(0, before.HandCount[1]).map((x, i) => `${x},${before.HandSymbol[1][i]}`);
-  assert.ok(hand.includes(`${b},${sym}`), 'a tile the computer held');
+  checkHand(before, after, `${b},${sym}`, before.SymbolLayer[c][r], drawn);
   const probe = {...before, CurrentPlayer: 2, HandCount: [1, 1], HandBase: [[b], [b]], HandSymbol: [[sym], [sym]]};
   assert.ok(legalLays(probe).some(([, lc, lr]) => lc === c && lr === r), `the lay at ${c},${r} keeps the rule`);
   const field = before.SymbolLayer[c][r];
@@ -114,8 +146,8 @@ test('a game against COMPUTER: clicks, watched turns, the merged table', async (
           s = before;
           break;
         }
-        const {after, seen} = await watchComputer(page, before);
-        laysWatched += checkLay(before, after);
+        const {after, seen, drawn} = await watchComputer(page, before);
+        laysWatched += checkLay(before, after, drawn);
         glides += seen.size >= 4 ? 1 : 0;
         s = after;
       }
