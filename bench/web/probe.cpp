@@ -7,6 +7,8 @@
 //                  and window.probeGo is set
 //   ?early=HZ,MS   PlayTone(HZ, MS) at once, then as ?tone waits and listens on
 //   ?owed          two changes of the picture a poll apart, then Delay(5000)
+//   ?moving=MS     once window.probeGo is set, a picture that changes at every Delay(1)
+//                  for MS ms, as a transition's steps do
 //   ?idle          waits for a key, for ever
 #include <emscripten/emscripten.h>
 
@@ -89,6 +91,16 @@ int main() {
     Screen[1] = 15;
     Report("owed", emscripten_get_now() - start, (PcClockUs() - clockStart) / 1000.0);
     Delay(5000);
+  } else if (std::strncmp(search, "?moving=", 8) == 0) {
+    int ms = std::atoi(search + 8);
+    while (emscripten_run_script_int("window.probeGo ? 1 : 0") == 0) Delay(10);
+    start = emscripten_get_now();
+    clockStart = PcClockUs();
+    for (int step = 0; step < ms; ++step) {
+      std::memset(Screen + (step % 200) * 320, step / 200 % 2 ? 0 : 15, 320);
+      Delay(1);
+    }
+    Report("moving", emscripten_get_now() - start, (PcClockUs() - clockStart) / 1000.0);
   } else {
     Report("idle", 0, 0);
     (void)PcReadKey();

@@ -112,3 +112,36 @@ test('a picture drawn just before a long Delay is shown during it', async () => 
     await close(browser);
   }
 });
+
+// A picture that changes at every step is shown at every display frame, not at every
+// second one: the machine sleeps for no more than a frame at a time, and each wake-up
+// hands a picture over. Counted against the timers it asks for, not against real time,
+// so a loaded machine's late timers do not matter.
+test('a moving picture is shown at every frame', async () => {
+  const browser = await launch();
+  try {
+    const page = await browser.newPage();
+    await page.goto(`${PROBE}?moving=3000`);
+    await page.waitForFunction(() => window.steinkette && window.steinkette.context2d, {timeout: 10000});
+    await page.evaluate(() => {
+      window.sleeps = [];
+      const setTimer = window.setTimeout;
+      window.setTimeout = function(...args) {
+        window.sleeps.push(args[1]);
+        return setTimer.apply(this, args);
+      };
+      window.framesFrom = window.steinkette.frames;
+      window.probeGo = true;
+    });
+    await page.waitForFunction(() => window.probeResult, {timeout: 20000, polling: 100});
+    const {sleeps, frames} = await page.evaluate(() => ({sleeps: window.sleeps,
+      frames: window.steinkette.frames - window.framesFrom}));
+    assert.ok(sleeps.length > 20, `the machine slept ${sleeps.length} times`);
+    const sorted = [...sleeps].sort((a, b) => a - b);
+    const median = sorted[Math.floor(sorted.length / 2)];
+    assert.ok(median <= 1000 / 60 + 1, `sleeps of ${median.toFixed(1)} ms while the picture moves`);
+    assert.ok(frames >= 0.8 * sleeps.length, `${frames} pictures over ${sleeps.length} sleeps`);
+  } finally {
+    await close(browser);
+  }
+});

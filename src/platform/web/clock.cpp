@@ -1,13 +1,13 @@
 // The machine clock kept in step with real time in a browser. The page has one thread,
 // and the browser's timers wake it no more often than every 4 ms (often later): so the
 // machine never sleeps for less than a display frame. Whenever its clock is ahead of
-// real time it gives the thread back to the browser for two frames (one while tones
-// play), or until input arrives; the clock then trails real time by up to that sleep,
-// and the program runs on without sleeping until it has caught up. So a Delay never ends
-// before its deadline, a run of short delays keeps its total length, the machine wakes
-// at most every second frame while silent (every wake-up costs the browser a task,
-// whatever little the machine then does), and everything drawn meanwhile is shown when
-// a moving picture would be shown anyway.
+// real time it gives the thread back to the browser for a frame while the picture moves
+// or tones play, for two while it stands still, or until input arrives; the clock then
+// trails real time by up to that sleep, and the program runs on without sleeping until
+// it has caught up. So a Delay never ends before its deadline, a run of short delays
+// keeps its total length, a moving picture is shown at every frame, and a still one
+// wakes the page only every second frame (every wake-up costs the browser a task,
+// whatever little the machine then does).
 #include "platform/machine.h"
 #include "platform/web/web_platform.h"
 
@@ -19,11 +19,14 @@ uint64_t CheckedAtUs;   // machine time of the last look at the real clock
 
 // Below this much machine time since the last look, a platform call costs nothing.
 constexpr uint64_t LookEveryUs = 200;
-// The shortest sleep: two display frames, as often as a picture that moves is shown.
-// During a burst of tones one: each speaker change is placed on the audio timeline about
-// 30 ms ahead of its stamp, which two frames and a late timer would overrun.
-constexpr double SleepChunkMs = 2 * FrameMs;
-constexpr double SoundingSleepMs = FrameMs;
+// The shortest sleep: one display frame while the picture moves, so that each of its
+// steps is shown; once it has stood still for a few frames, two, and the first change
+// after such a sleep is shown at most a frame later. During a burst of tones one too:
+// each speaker change is placed on the audio timeline about 30 ms ahead of its stamp,
+// which two frames and a late timer would overrun.
+constexpr double MovingSleepMs = FrameMs;
+constexpr double StillSleepMs = 2 * FrameMs;
+constexpr double StillAfterMs = 4 * FrameMs;
 // Further behind than this (a long stretch of work, a hidden tab), the clock is brought
 // up to real time instead of racing to catch up: well above a sleep that ends late.
 constexpr double MaxLagMs = 6 * FrameMs;
@@ -37,10 +40,11 @@ void Wait(double ms) {
   LastYieldMs = RealNowMs();
 }
 
-// A long sleep ends when a picture still owed can be shown, so that what was drawn just
-// before a long Delay or a wait for a key does not wait with it.
+// A sleep ends when a picture still owed can be shown, so that what was drawn just
+// before it (a step of a transition, the picture before a long Delay or a wait for a
+// key) is shown at the next frame.
 double UntilOwedPicture(double nowMs, double ms) {
-  if (ms <= SleepChunkMs || !PictureOutOfDate()) return ms;
+  if (ms <= MovingSleepMs || !PictureOutOfDate()) return ms;
   double due = NextPresentAtMs() - nowMs;
   if (due < FrameMs) due = FrameMs;
   return due < ms ? due : ms;
@@ -61,7 +65,8 @@ void Service(double nowMs) {
 bool Pace(double nowMs) {
   double ahead = TargetMs(MachineClockUs) - nowMs;
   if (ahead > 0) {
-    double shortest = SpeakerInBurst() ? SoundingSleepMs : SleepChunkMs;
+    bool moving = nowMs - LastPresentAtMs() < StillAfterMs;
+    double shortest = moving || SpeakerInBurst() ? MovingSleepMs : StillSleepMs;
     Wait(UntilOwedPicture(nowMs, ahead > shortest ? ahead : shortest));
     return true;
   }

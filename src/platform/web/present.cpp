@@ -30,11 +30,6 @@ bool EverShown;
 double LastCheckMs = -1e9;
 double LastPresentMs = -1e9;
 
-// A picture that changes frame after frame (a transition) is shown at every second
-// display frame: each frame the browser composites costs it more than all the rest of
-// the page. A lone change, and the pointer, are still shown at the next frame.
-constexpr double MovingPresentMs = 2 * FrameMs;
-
 void BuildPalette() {
   for (int i = 0; i < 256; ++i) {
     uint32_t r = DacTo8(Dac[i][0]), g = DacTo8(Dac[i][1]), b = DacTo8(Dac[i][2]);
@@ -114,7 +109,6 @@ void Present(int first, int last) {
 void PresentIfDue(double nowMs) {
   // Looked at once per frame: the comparison is cheap, but not at every poll.
   if (nowMs - LastCheckMs < FrameMs - 1) return;
-  if (nowMs - LastPresentMs < MovingPresentMs - 1 && !PointerChanged()) return;
   LastCheckMs = nowMs;
   int first, last;
   ChangedRows(first, last);
@@ -126,10 +120,9 @@ void PresentIfDue(double nowMs) {
   Present(first, last);
 }
 
-double NextPresentAtMs() {
-  double looked = LastCheckMs + FrameMs - 1, shown = LastPresentMs + MovingPresentMs - 1;
-  return looked > shown ? looked : shown;
-}
+double NextPresentAtMs() { return LastCheckMs + FrameMs - 1; }
+
+double LastPresentAtMs() { return LastPresentMs; }
 
 bool PictureOutOfDate() { return Changed(); }
 

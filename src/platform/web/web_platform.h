@@ -16,6 +16,7 @@ constexpr double FrameMs = 1000.0 / 60;
 void PresentIfDue(double nowMs);
 bool PictureOutOfDate();
 double NextPresentAtMs();  // the earliest real time a changed picture can be shown
+double LastPresentAtMs();  // real time of the last picture handed to the page
 
 // The speaker (host.cpp): sounding, or changed within the gap that ends a burst.
 bool SpeakerInBurst();
