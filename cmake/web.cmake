@@ -101,7 +101,8 @@ if(IS_DIRECTORY "${STEINKETTE_WEB_DEPS}/lib")
     steinkette-headless-platform steinkette-core-node
     ${deps}/lib/libgtest_main.a ${deps}/lib/libgtest.a)
   target_compile_definitions(steinkette-tests PRIVATE
-    STEINKETTE_DATA_DIR="${STEINKETTE_WEB_DATA_DIR}" STEINKETTE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+    STEINKETTE_DATA_DIR="${STEINKETTE_WEB_DATA_DIR}" STEINKETTE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    STEINKETTE_TESTS_UNDER_NODE=1)
   target_link_options(steinkette-tests PRIVATE ${STEINKETTE_NODE_LINK_OPTIONS})
   file(GLOB STEINKETTE_TOOL_SOURCES CONFIGURE_DEPENDS tools/*.cpp)
   include(cmake/pages.cmake)
