@@ -397,7 +397,8 @@ TEST_F(Window, KeysArriveAsTheBiosGaveThemAndAltEnterOnlyTogglesFullScreen) {
   // A German keyboard for the umlauts, since xdotool cannot type what the layout lacks
   // (set only now: keys are looked up in the layout when they are taken).
   if (OnPath("setxkbmap") && Sh("setxkbmap de") == 0) {
-    Sh("xdotool type --delay 20 '\xC3\x84\xC3\x9F\xC3\xBC'");
+    // xdotool reads its text in the caller's locale: in POSIX's it types no umlaut.
+    Sh("LC_ALL=C.UTF-8 xdotool type --delay 20 '\xC3\x84\xC3\x9F\xC3\xBC'");
     want.insert(want.end(), {0x8E, 0xE1, 0x81});
     RunUntil(collect);
     Sh("setxkbmap us");
