@@ -25,7 +25,9 @@ STEINKETTE_MEASURE_PACKAGES=(
 lane_packages() {
   case $1 in
     native) echo "${STEINKETTE_PACKAGES[@]}" "${STEINKETTE_TEST_PACKAGES[@]}" ;;
-    package) echo "${STEINKETTE_PACKAGES[@]}" lintian dpkg-dev file ;;
+    package)
+      echo "${STEINKETTE_PACKAGES[@]}" lintian dpkg-dev file man-db appstream desktop-file-utils
+      ;;
     windows)
       echo "${STEINKETTE_PACKAGES[@]}" "${STEINKETTE_TEST_PACKAGES[@]}" dpkg-dev \
         g++-mingw-w64-x86-64-posix wine wine64 libz-mingw-w64-dev xvfb xauth

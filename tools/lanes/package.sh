@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The package lane: a release build installed into a tree and packaged as a .deb, then
-# checked (lintian, contents, both programs started under Xvfb) by a ctest project. Each
-# step needs the one before it; the checks all run and report together.
+# checked (lintian, contents, metadata, man pages, both programs started under Xvfb) by a
+# ctest project. Each step needs the one before it; the checks all run and report
+# together.
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 . tools/lanes/steps.sh
@@ -16,7 +17,8 @@ release() {
   # Installing builds only what is installed, not every test program.
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_BINDIR=games \
     -DSTEINKETTE_BENCH=OFF -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >/dev/null &&
-    cmake --build "$build" -j"$jobs" --target steinkette steinkette-headless data icons man-pages changelog
+    cmake --build "$build" -j"$jobs" --target steinkette steinkette-headless data icons man-pages \
+      changelog screenshots
 }
 
 package() {
@@ -30,7 +32,8 @@ package() {
 
 checks() {
   cmake -S tests/package -B "$build/checks" -DSTEINKETTE_DEB="$PWD/$deb" \
-    -DSTEINKETTE_INSTALL_ROOT="$PWD/$tree" >/dev/null &&
+    -DSTEINKETTE_INSTALL_ROOT="$PWD/$tree" -DSTEINKETTE_SCREENSHOTS="$PWD/$build/screenshots" \
+    >/dev/null &&
     (cd "$build/checks" && ctest --output-on-failure --timeout 300)
 }
 
