@@ -23,6 +23,7 @@
 #include "scores/highscores.h"
 #include "tests/unit/display_fixtures.h"
 #include "tests/unit/score_fixtures.h"
+#include "tests/unit/test_host.h"
 
 namespace {
 
@@ -45,9 +46,7 @@ TEST(WriteScoreFile, ReplacementKeepsTheFilesMode) {
 // Every write fails at a different byte: through a file-size limit the write() of the
 // temporary file fails with EFBIG once it reaches n bytes.
 TEST(WriteScoreFile, FailedWriteAtEveryByteKeepsTheOldFile) {
-#ifdef __EMSCRIPTEN__
-  GTEST_SKIP() << "node has no file-size limit to set (setrlimit)";
-#endif
+  if (UnderNode) GTEST_SKIP() << "node has no file-size limit to set (setrlimit)";
   StartMachine();
   TempDir dir;
   const std::string old = "OLD\r\n7\r\n";
@@ -141,9 +140,7 @@ std::string ProblemsAsOrdinaryUser(TempDir& dir, const std::function<std::string
 }
 
 TEST(WriteScoreFile, WriteProtectedFileStaysAsItIs) {
-#ifdef __EMSCRIPTEN__
-  GTEST_SKIP() << "node runs no child process (fork) to check as an ordinary user";
-#endif
+  if (UnderNode) GTEST_SKIP() << "node runs no child process (fork) to check as an ordinary user";
   TempDir dir;
   EXPECT_EQ(ProblemsAsOrdinaryUser(dir, [&] { return WriteProtectionProblems(dir); }), "");
 }
@@ -171,9 +168,7 @@ struct PlacementCase {
 };
 
 TEST(WriteScoreFile, UpdatesTheFileWhereverThePlayerKeepsIt) {
-#ifdef __EMSCRIPTEN__
-  GTEST_SKIP() << "node's file layer keeps no owners or second hard links, and runs no child process to check as an ordinary user";
-#endif
+  if (UnderNode) GTEST_SKIP() << "node's file layer keeps no owners or second hard links, and runs no child process to check as an ordinary user";
   const Table empty = {{"", 0}, {"", 0}, {"", 0}, {"", 0}};
   const Table old = {{"OLD", 7}, {"", 0}, {"", 0}, {"", 0}};
   const std::string oldFile = "OLD\r\n7\r\n";
@@ -267,9 +262,7 @@ TEST(WriteScoreFile, UpdatesTheFileWhereverThePlayerKeepsIt) {
 }
 
 TEST(ScoreFile, AnythingButARegularFileIsRefusedAtOnce) {
-#ifdef __EMSCRIPTEN__
-  GTEST_SKIP() << "node's file layer makes no FIFOs";
-#endif
+  if (UnderNode) GTEST_SKIP() << "node's file layer makes no FIFOs";
   struct Case {
     const char* Why;
     std::function<void(TempDir&)> Make;
@@ -293,9 +286,7 @@ TEST(ScoreFile, AnythingButARegularFileIsRefusedAtOnce) {
 }
 
 TEST(WriteScoreFile, WaitsForAnotherCopysLockThenFails) {
-#ifdef __EMSCRIPTEN__
-  GTEST_SKIP() << "emscripten's flock does nothing; a page is one copy of the program";
-#endif
+  if (UnderNode) GTEST_SKIP() << "emscripten's flock does nothing; a page is one copy of the program";
   TempDir dir;
   dir.Write("score.dat", ExampleFile);
   ReadScoreFile();
