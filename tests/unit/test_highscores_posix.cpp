@@ -305,9 +305,7 @@ TEST(WriteScoreFile, WaitsForAnotherCopysLockThenFails) {
 // the write fails, the table stays whole, and no copy ever falls back to locking the
 // very file that the write then replaces.
 TEST(WriteScoreFile, ALockFileThatIsNoLockFailsTheWriteAndKeepsTheTable) {
-#ifdef __EMSCRIPTEN__
-  GTEST_SKIP() << "node's file layer makes no FIFOs and runs no child process";
-#endif
+  if (UnderNode) GTEST_SKIP() << "node's file layer makes no FIFOs and runs no child process";
   struct Case {
     const char* Why;
     std::function<void(const std::string&)> Make;
@@ -347,9 +345,7 @@ TEST(WriteScoreFile, ALockFileThatIsNoLockFailsTheWriteAndKeepsTheTable) {
 // file in place holding a lock on the file itself; one that can make the lock file
 // waits for that lock too before it reads, merges and replaces the file.
 TEST(WriteScoreFile, WaitsForACopyThatRewritesTheFileInPlace) {
-#ifdef __EMSCRIPTEN__
-  GTEST_SKIP() << "emscripten's flock does nothing; a page is one copy of the program";
-#endif
+  if (UnderNode) GTEST_SKIP() << "emscripten's flock does nothing; a page is one copy of the program";
   StartMachine();
   ResetHighScores();
   TempDir dir;
@@ -381,9 +377,7 @@ TEST(WriteScoreFile, WaitsForACopyThatRewritesTheFileInPlace) {
 // A temporary file whose writer still lives (it holds a lock on it until its rename) is
 // left alone; one nobody holds is what a killed write left, and goes.
 TEST(WriteScoreFile, RemovesOnlyTemporaryFilesNoLiveWriterHolds) {
-#ifdef __EMSCRIPTEN__
-  GTEST_SKIP() << "emscripten's flock does nothing; a page is one copy of the program";
-#endif
+  if (UnderNode) GTEST_SKIP() << "emscripten's flock does nothing; a page is one copy of the program";
   StartMachine();
   ResetHighScores();
   TempDir dir;
@@ -403,9 +397,7 @@ TEST(WriteScoreFile, RemovesOnlyTemporaryFilesNoLiveWriterHolds) {
 
 // Who holds the table is named when the system can tell, another user too.
 TEST(WriteScoreFile, ALockHeldTooLongNamesItsHolder) {
-#ifdef __EMSCRIPTEN__
-  GTEST_SKIP() << "node runs no child process (fork)";
-#endif
+  if (UnderNode) GTEST_SKIP() << "node runs no child process (fork)";
   if (geteuid() != 0) GTEST_SKIP() << "a lock of another user needs the super-user to make";
   constexpr uid_t Nobody = 65534;
   StartMachine();
