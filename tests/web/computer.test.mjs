@@ -1,7 +1,8 @@
 // A game against COMPUTER in a real Chromium: the person's lays are clicks on the page,
 // the computer's turns are watched (its pointer glides, its lays keep the rule and score
 // as the rules say, the person's clicks meanwhile do nothing), and the table is merged
-// at the end.
+// at the end. A swap field moves the names, and the computer plays the seat that
+// carries its name.
 import {test} from 'node:test';
 import assert from 'node:assert/strict';
 import {pathToFileURL} from 'node:url';
@@ -37,7 +38,10 @@ function merged(table, entries) {
 }
 
 // The computer's turn, from its first look to the person's turn or the round's end.
+const computerOnTurn = (s) => s.PlayerName[s.CurrentPlayer - 1] === 'COMPUTER';
+
 async function watchComputer(page, before) {
+  const p = before.CurrentPlayer - 1;
   const seen = new Set();
   let s = before, drawn = null;
   const start = Date.now();
@@ -46,17 +50,18 @@ async function watchComputer(page, before) {
     seen.add(`${s.Mouse.x},${s.Mouse.y}`);
     // A tile drawn before the lay, if a look falls between the two; a joker field's
     // joker is appended before its lay shows, but a draw never gives a joker.
-    const n = before.HandCount[1], last = `${s.HandBase[1][n]},${s.HandSymbol[1][n]}`;
-    if (s.HandCount[1] === n + 1 && tiles(s).length === tiles(before).length && last !== JOKER)
+    const n = before.HandCount[p], last = `${s.HandBase[p][n]},${s.HandSymbol[p][n]}`;
+    if (s.HandCount[p] === n + 1 && tiles(s).length === tiles(before).length && last !== JOKER)
       drawn = last;
-    if (s.HandCount.includes(0) || (inTurn(s) && s.CurrentPlayer === 1)) return {after: s, seen, drawn};
+    if (s.HandCount.includes(0) || (inTurn(s) && s.CurrentPlayer !== before.CurrentPlayer))
+      return {after: s, seen, drawn};
     if (seen.size === 3) await click(page, ...DRAW_PASS);  // the person's click: nothing
     await sleep(40);
   }
   throw new Error(`the computer's turn did not end: ${JSON.stringify(s.Mouse)}`);
 }
 
-const hand = (s) => s.HandBase[1].slice(0, s.HandCount[1]).map((x, i) => `${x},${s.HandSymbol[1][i]}`);
+const hand = (s, p) => s.HandBase[p].slice(0, s.HandCount[p]).map((x, i) => `${x},${s.HandSymbol[p][i]}`);
 
 // The tiles of a that b lacks, as multisets.
 function without(a, b) {
@@ -71,14 +76,14 @@ function without(a, b) {
 
 // The turn may draw a tile before it lays (a random one, never a joker), and a lay on a
 // joker field appends a joker: what the hand gained besides must be just those.
-function checkHand(before, after, laidTile, field, drawn) {
-  const held = hand(before), now = [...hand(after), laidTile];
+function checkHand(p, before, after, laidTile, field, drawn) {
+  const held = hand(before, p), now = [...hand(after, p), laidTile];
   assert.deepEqual(without(held, now), [], 'a tile the computer held, or kept, went missing');
   const gained = without(now, held);
   const jokers = gained.filter((t) => t === JOKER), others = gained.filter((t) => t !== JOKER);
   assert.ok(others.length <= 1, `one tile drawn at most: ${gained}`);
   if (drawn !== null) assert.deepEqual(others, [drawn], 'the tile drawn is the one that counts');
-  const atLay = before.HandCount[1] + others.length;
+  const atLay = before.HandCount[p] + others.length;
   assert.equal(jokers.length, field === 102 && atLay < 8 ? 1 : 0, 'a joker only from a joker field');
   assert.ok(held.includes(laidTile) || others.includes(laidTile), 'a tile the computer held');
 }
@@ -89,14 +94,15 @@ function checkLay(before, after, drawn) {
   assert.equal(laid.length, 1, 'one lay a turn');
   const [c, r] = laid[0].split(',').map(Number);
   const b = after.BaseLayer[c][r], sym = after.SymbolLayer[c][r];
-  checkHand(before, after, `${b},${sym}`, before.SymbolLayer[c][r], drawn);
-  const probe = {...before, CurrentPlayer: 2, HandCount: [1, 1], HandBase: [[b], [b]], HandSymbol: [[sym], [sym]]};
+  const p = before.CurrentPlayer - 1;
+  checkHand(p, before, after, `${b},${sym}`, before.SymbolLayer[c][r], drawn);
+  const probe = {...before, HandCount: [1, 1], HandBase: [[b], [b]], HandSymbol: [[sym], [sym]]};
   assert.ok(legalLays(probe).some(([, lc, lr]) => lc === c && lr === r), `the lay at ${c},${r} keeps the rule`);
   const field = before.SymbolLayer[c][r];
   if (field === 104) return 1;  // the names go round; the score stays with the seat
-  const emptied = after.HandCount[1] === 0 ? 50 : 0;
-  const want = field === 103 ? emptied : before.PlayerScore[1] + 10 + (field === 100 ? 100 : 0) + emptied;
-  assert.equal(after.PlayerScore[1], want, `the lay on ${field} scored as the rules say`);
+  const emptied = after.HandCount[p] === 0 ? 50 : 0;
+  const want = field === 103 ? emptied : before.PlayerScore[p] + 10 + (field === 100 ? 100 : 0) + emptied;
+  assert.equal(after.PlayerScore[p], want, `the lay on ${field} scored as the rules say`);
   return 1;
 }
 
@@ -124,7 +130,17 @@ test('a game against COMPUTER: clicks, watched turns, the merged table', async (
     for (let round = 1; round <= 5; ++round) {
       s = await waitForState(page, (x) => inTurn(x) && x.RoundNumber === round && x.CurrentPlayer === 1,
         `round ${round}`);
-      for (let turn = 0; turn < 2 && !s.HandCount.includes(0); ++turn) {
+      // Two of the person's turns, and the computer's that follow them.
+      for (let turn = 0; !s.HandCount.includes(0);) {
+        if (computerOnTurn(s)) {
+          const {after, seen, drawn} = await watchComputer(page, s);
+          laysWatched += checkLay(s, after, drawn);
+          glides += seen.size >= 4 ? 1 : 0;
+          s = after;
+          continue;
+        }
+        if (turn++ === 2) break;
+        const mine = s.CurrentPlayer;
         const lays = legalLays(s);
         if (lays.length > 0) {
           const [slot, c, r] = lays[0];
@@ -135,21 +151,13 @@ test('a game against COMPUTER: clicks, watched turns, the merged table', async (
           await click(page, 40 * (c - 1) + 20, 20 * (r - 1) + 10);
         } else {
           await click(page, ...DRAW_PASS);
-          if (s.HandCount[0] < 8 && s.DrawButtonState === 0) {
+          if (s.HandCount[mine - 1] < 8 && s.DrawButtonState === 0) {
             await sleep(100);
             await click(page, ...DRAW_PASS);
           }
         }
-        const before = await waitForState(page, (x) => x.HandCount.includes(0) || x.CurrentPlayer === 2,
-          'the computer on turn');
-        if (before.HandCount.includes(0)) {
-          s = before;
-          break;
-        }
-        const {after, seen, drawn} = await watchComputer(page, before);
-        laysWatched += checkLay(before, after, drawn);
-        glides += seen.size >= 4 ? 1 : 0;
-        s = after;
+        s = await waitForState(page, (x) => x.HandCount.includes(0) || (inTurn(x) && x.CurrentPlayer !== mine),
+          'the next turn');
       }
       if (!s.HandCount.includes(0)) await page.keyboard.press('Escape');
       await waitForState(page, (x) => !x.Mouse.visible && x.TextCursor[0] === 33 && x.TextCursor[1] === 15,
