@@ -31,9 +31,9 @@ if [ -d "$system_cache/sysroot" ]; then
   cp -f "$system_cache/sysroot_install.stamp" "$EM_CACHE/" 2>/dev/null || true
 fi
 
-echo "== Data files (host build)"
+echo "== Data files and icons (host build)"
 cmake -S . -B "$build/host" -DCMAKE_BUILD_TYPE=Release -DSTEINKETTE_BENCH=OFF >/dev/null
-cmake --build "$build/host" -j"$jobs" --target data >/dev/null
+cmake --build "$build/host" -j"$jobs" --target data icons >/dev/null
 
 echo "== wasm libraries"
 tools/web-deps.sh "$build/deps"

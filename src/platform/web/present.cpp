@@ -66,14 +66,14 @@ bool Changed() {
          std::memcmp(ShownScreen, Screen, sizeof Screen) != 0;
 }
 
-void Present() {
+void Present(bool arrow = true) {
   if (VideoMode == BiosModeGraphics) {
     if (ShownPaletteGeneration != VideoGeneration) {
       BuildPalette();
       ShownPaletteGeneration = VideoGeneration;
     }
     for (int i = 0; i < Width * Height; ++i) Frame[i] = Palette[Screen[i]];
-    if (MouseDriver.Visible) DrawArrow(MouseDriver.X / 2, MouseDriver.Y);
+    if (arrow && MouseDriver.Visible) DrawArrow(MouseDriver.X / 2, MouseDriver.Y);
     std::memcpy(ShownScreen, Screen, sizeof Screen);
   } else {
     // The text console is the page's message line; the picture is black.
@@ -94,5 +94,7 @@ void PresentIfDue(double nowMs) {
 }
 
 bool PictureOutOfDate() { return Changed(); }
+
+void PresentWithoutArrow() { Present(false); }
 
 void HostVideoModeChanged() {}
