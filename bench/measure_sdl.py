@@ -9,8 +9,8 @@ set. The "default" path is exactly that; any other path named in --paths (an SDL
 driver such as opengl, the path SDL took by itself on this kind of machine before the
 program chose its own) adds SDL_RENDER_DRIVER and is shown beside it.
 
-Reports, as Markdown for the README's Performance section, min / median / max over
---runs runs (at least 5 for the README) of:
+Reports, as Markdown for bench/README.md, min / median / max over
+--runs runs (at least 5 for its tables) of:
   - CPU of one core, of the game process (all its threads) and of the X server, in
     each state: the start-up wait, a title hold, the title cycle's mean, a hold while
     the pointer moves, name entry, the turn loop, the commentary's click wait, and each

@@ -4,7 +4,7 @@
 include(GNUInstallDirs)
 
 # The icons, drawn by the same code as the window's icon.
-add_executable(steinkette-icons tools/icons/make_icons.cpp src/platform/sdl/icon_art.cpp)
+add_executable(steinkette-icons tools/icons/make_icons.cpp src/desktop/icon_art.cpp)
 target_include_directories(steinkette-icons PRIVATE src)
 target_link_libraries(steinkette-icons PRIVATE PNG::PNG)
 set(STEINKETTE_ICON_DIR ${CMAKE_BINARY_DIR}/icons)

@@ -11,30 +11,34 @@ if(NOT IS_DIRECTORY "${STEINKETTE_WEB_DATA_DIR}")
   message(FATAL_ERROR "STEINKETTE_WEB_DATA_DIR must name the data files of a host build")
 endif()
 
-file(GLOB STEINKETTE_CORE_SOURCES CONFIGURE_DEPENDS
-  src/base/*.cpp src/scores/*.cpp src/shell/*.cpp src/display/*.cpp src/input/*.cpp src/title/*.cpp src/game/*.cpp
-  src/platform/machine.cpp)
-include(cmake/host_files.cmake)
+include(cmake/sources.cmake)
 file(GLOB STEINKETTE_WEB_SOURCES CONFIGURE_DEPENDS src/platform/web/*.cpp)
-list(FILTER STEINKETTE_WEB_SOURCES EXCLUDE REGEX "/main\\.cpp$")
+file(GLOB STEINKETTE_PAGE_SOURCES CONFIGURE_DEPENDS src/page/*.cpp)
+list(FILTER STEINKETTE_PAGE_SOURCES EXCLUDE REGEX "/main\\.cpp$")
 set(STEINKETTE_WEB_DIR ${CMAKE_SOURCE_DIR}/src/platform/web)
 
 # --- The page -------------------------------------------------------------------------
-add_library(steinkette-core STATIC ${STEINKETTE_CORE_SOURCES})
+# As in the native build the system, the state view and the platform link as objects;
+# here that also keeps the functions only the page's script calls. The page has no
+# libpng: of the state view it takes the JSON alone.
+add_library(steinkette-core OBJECT ${STEINKETTE_CORE_SOURCES})
 target_include_directories(steinkette-core PUBLIC src ${CMAKE_SOURCE_DIR})
-# Objects, not an archive: the functions only the page's script calls must be linked.
+add_library(steinkette-state-json OBJECT src/inspect/state_json.cpp)
+target_link_libraries(steinkette-state-json PUBLIC steinkette-core)
 add_library(steinkette-web-platform OBJECT ${STEINKETTE_WEB_SOURCES})
 target_link_libraries(steinkette-web-platform PUBLIC steinkette-core)
+add_library(steinkette-page OBJECT ${STEINKETTE_PAGE_SOURCES})
+target_link_libraries(steinkette-page PUBLIC steinkette-core)
 
 # The shell with the icons inlined.
 set(STEINKETTE_WEB_SHELL ${CMAKE_BINARY_DIR}/page-shell.html)
 set(STEINKETTE_WEB_ICON ${STEINKETTE_WEB_ICON_DIR}/32x32/apps/steinkette.png)
 set(STEINKETTE_WEB_TOUCH_ICON ${STEINKETTE_WEB_ICON_DIR}/128x128/apps/steinkette.png)
 add_custom_command(OUTPUT ${STEINKETTE_WEB_SHELL}
-  COMMAND ${CMAKE_COMMAND} -DIN=${STEINKETTE_WEB_DIR}/shell.html -DOUT=${STEINKETTE_WEB_SHELL}
+  COMMAND ${CMAKE_COMMAND} -DIN=${CMAKE_SOURCE_DIR}/src/page/shell.html -DOUT=${STEINKETTE_WEB_SHELL}
     -DICON=${STEINKETTE_WEB_ICON} -DTOUCH_ICON=${STEINKETTE_WEB_TOUCH_ICON}
     -P ${CMAKE_SOURCE_DIR}/cmake/web_shell.cmake
-  DEPENDS ${STEINKETTE_WEB_DIR}/shell.html ${CMAKE_SOURCE_DIR}/cmake/web_shell.cmake
+  DEPENDS ${CMAKE_SOURCE_DIR}/src/page/shell.html ${CMAKE_SOURCE_DIR}/cmake/web_shell.cmake
     ${STEINKETTE_WEB_ICON} ${STEINKETTE_WEB_TOUCH_ICON}
   COMMENT "Inlining the icons into the page's shell")
 add_custom_target(steinkette-web-shell DEPENDS ${STEINKETTE_WEB_SHELL})
@@ -47,20 +51,22 @@ set(STEINKETTE_WEB_LINK_OPTIONS
 set(STEINKETTE_WEB_PAGE_DEPENDS ${STEINKETTE_WEB_DIR}/web.js ${STEINKETTE_WEB_SHELL})
 file(GLOB STEINKETTE_WEB_DATA_FILES CONFIGURE_DEPENDS ${STEINKETTE_WEB_DATA_DIR}/*)
 
-# The link is plain: wasm-ld resolves the system and the platform calling each other.
-add_executable(steinkette src/platform/web/main.cpp)
+add_executable(steinkette src/page/main.cpp)
 set_target_properties(steinkette PROPERTIES SUFFIX ".html"
   LINK_DEPENDS "${STEINKETTE_WEB_PAGE_DEPENDS};${STEINKETTE_WEB_DATA_FILES}")
-target_link_libraries(steinkette PRIVATE steinkette-web-platform steinkette-core)
+target_link_libraries(steinkette PRIVATE steinkette-page steinkette-web-platform steinkette-state-json
+  steinkette-core)
 add_dependencies(steinkette steinkette-web-shell)
 target_link_options(steinkette PRIVATE ${STEINKETTE_WEB_LINK_OPTIONS}
   "SHELL:--embed-file ${STEINKETTE_WEB_DATA_DIR}@/game" "SHELL:--exclude-file *.stamp")
 
-# The measuring probe: the web platform without the program, driven by the page's URL.
+# The measuring probe: the web platform and the page's exports without the program, driven
+# by the page's URL.
 add_executable(steinkette-web-probe bench/web/probe.cpp)
 set_target_properties(steinkette-web-probe PROPERTIES SUFFIX ".html"
   LINK_DEPENDS "${STEINKETTE_WEB_PAGE_DEPENDS}")
-target_link_libraries(steinkette-web-probe PRIVATE steinkette-web-platform steinkette-core)
+target_link_libraries(steinkette-web-probe PRIVATE steinkette-page steinkette-web-platform
+  steinkette-state-json steinkette-core)
 add_dependencies(steinkette-web-probe steinkette-web-shell)
 target_link_options(steinkette-web-probe PRIVATE ${STEINKETTE_WEB_LINK_OPTIONS})
 
@@ -93,19 +99,20 @@ if(IS_DIRECTORY "${STEINKETTE_WEB_DEPS}/lib")
     -sENVIRONMENT=node -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 -sWASM_ASYNC_COMPILATION=0)
   set(deps ${STEINKETTE_WEB_DEPS})
 
-  add_library(steinkette-core-node STATIC ${STEINKETTE_CORE_SOURCES})
+  add_library(steinkette-core-node OBJECT ${STEINKETTE_CORE_SOURCES})
   add_library(steinkette-node-start OBJECT src/platform/web/umask.cpp)
   target_include_directories(steinkette-core-node PUBLIC src ${CMAKE_SOURCE_DIR} ${deps}/include)
   target_compile_options(steinkette-core-node PUBLIC ${STEINKETTE_NODE_COMPILE_OPTIONS})
-  file(GLOB STEINKETTE_HEADLESS_SOURCES CONFIGURE_DEPENDS src/platform/headless/*.cpp)
-  list(FILTER STEINKETTE_HEADLESS_SOURCES EXCLUDE REGEX "runner_main\\.cpp$")
-  add_library(steinkette-headless-platform STATIC ${STEINKETTE_HEADLESS_SOURCES})
-  target_link_libraries(steinkette-headless-platform PUBLIC steinkette-core-node
+  add_library(steinkette-inspect-node OBJECT ${STEINKETTE_INSPECT_SOURCES})
+  target_link_libraries(steinkette-inspect-node PUBLIC steinkette-core-node
     ${deps}/lib/libpng16.a ${deps}/lib/libz.a)
+  add_library(steinkette-headless-platform OBJECT ${STEINKETTE_HEADLESS_SOURCES})
+  target_link_libraries(steinkette-headless-platform PUBLIC steinkette-core-node)
+  set(STEINKETTE_HEADLESS steinkette-node-start steinkette-headless-platform steinkette-inspect-node
+    steinkette-core-node)
 
   add_executable(steinkette-headless src/platform/headless/runner_main.cpp)
-  target_link_libraries(steinkette-headless PRIVATE steinkette-node-start
-    steinkette-headless-platform steinkette-core-node)
+  target_link_libraries(steinkette-headless PRIVATE ${STEINKETTE_HEADLESS})
   target_link_options(steinkette-headless PRIVATE ${STEINKETTE_NODE_LINK_OPTIONS})
   # The end-to-end tests start the runner as a program.
   file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/steinkette-headless-node
@@ -116,8 +123,7 @@ if(IS_DIRECTORY "${STEINKETTE_WEB_DEPS}/lib")
   file(GLOB STEINKETTE_UNIT_TESTS CONFIGURE_DEPENDS tests/unit/*.cpp)
   steinkette_host_twins(STEINKETTE_UNIT_TESTS)
   add_executable(steinkette-tests ${STEINKETTE_UNIT_TESTS})
-  target_link_libraries(steinkette-tests PRIVATE steinkette-node-start
-    steinkette-headless-platform steinkette-core-node
+  target_link_libraries(steinkette-tests PRIVATE ${STEINKETTE_HEADLESS}
     ${deps}/lib/libgtest_main.a ${deps}/lib/libgtest.a)
   target_compile_definitions(steinkette-tests PRIVATE
     STEINKETTE_DATA_DIR="${STEINKETTE_WEB_DATA_DIR}" STEINKETTE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")

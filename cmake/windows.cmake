@@ -28,7 +28,8 @@ set(CMAKE_CROSSCOMPILING_EMULATOR ${STEINKETTE_WINE_DIR}/wine-run)
 # Settings of targets made after this file, and the launchers of the end-to-end tests.
 function(steinkette_windows_targets)
   if(TARGET steinkette-sdl-platform)
-    target_link_libraries(steinkette-sdl-platform PUBLIC winmm shell32 ole32 uuid)
+    target_link_libraries(steinkette-sdl-platform PUBLIC winmm)
+    target_link_libraries(steinkette-desktop PUBLIC shell32 ole32 uuid)
   endif()
   # The game is a window program: no console window opens beside it.
   if(TARGET steinkette)

@@ -14,6 +14,7 @@
 #include "display/primitives.h"
 #include "display/surfaces.h"
 #include "display/video.h"
+#include "inspect/snapshots.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 

@@ -5,6 +5,7 @@
 // that can fail returns 0 or the program's run-time error number (runtime_error.h).
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 struct FileName {
   char Chars[4096];  // NUL-terminated
@@ -46,6 +47,11 @@ struct HostLock {
 // no such locks it succeeds at once.
 int HostLockFile(const char* path, const char* lockName, uint32_t timeoutMs, HostLock& lock);
 void HostUnlockFile(HostLock& lock);
+
+// Whether a directory entry is one of the temporary files HostStoreFile makes for the
+// file named base: "." base "." and six letters or digits, base in any letter case, on
+// every host alike (host_files.cpp).
+bool IsTemporaryOf(const char* entry, std::string_view base);
 
 // Removes, from path's directory, the temporary files an interrupted HostStoreFile of
 // path may have left. Call it holding the lock.

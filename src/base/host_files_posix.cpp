@@ -21,6 +21,30 @@ namespace {
 constexpr int MaxLinkHops = 40;
 constexpr long LockPollNs = 10'000'000;
 
+// Maps an errno value of a failed file operation to the program's error number.
+int FileErrorCode(int errnoValue) {
+  switch (errnoValue) {
+    case ENOENT:
+      return ErrorFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return ErrorPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY:
+      return ErrorAccessDenied;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return ErrorDiskFull;
+    default:
+      return ErrorReadPastEnd;  // a device error that the DOS run time reported as a read or write fault
+  }
+}
+
 bool CopyName(std::string_view name, FileName& out) {
   size_t n = name.size() < sizeof out.Chars - 1 ? name.size() : sizeof out.Chars - 1;
   std::memcpy(out.Chars, name.data(), n);
@@ -88,19 +112,6 @@ void SyncDirectory(const char* directory) {
     (void)fsync(fd);
     close(fd);
   }
-}
-
-bool IsTemporaryOf(const char* entry, std::string_view base) {
-  // "." base "." and the six characters mkstemp put there.
-  size_t n = std::strlen(entry);
-  if (n != base.size() + 8 || entry[0] != '.' || entry[base.size() + 1] != '.') return false;
-  if (strncasecmp(entry + 1, base.data(), base.size()) != 0) return false;
-  for (size_t i = base.size() + 2; i < n; ++i) {
-    char c = entry[i];
-    bool alnum = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-    if (!alnum) return false;
-  }
-  return true;
 }
 
 // The old file stays whole: a complete new one is moved over it.

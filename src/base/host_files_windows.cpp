@@ -143,19 +143,6 @@ bool WriteAll(HANDLE file, const uint8_t* bytes, size_t size) {
   return true;
 }
 
-bool IsTemporaryOf(const char* entry, std::string_view base) {
-  // "." base "." and six letters or digits, as on every host.
-  size_t n = std::strlen(entry);
-  if (n != base.size() + 8 || entry[0] != '.' || entry[base.size() + 1] != '.') return false;
-  if (_strnicmp(entry + 1, base.data(), base.size()) != 0) return false;
-  for (size_t i = base.size() + 2; i < n; ++i) {
-    char c = entry[i];
-    bool alnum = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-    if (!alnum) return false;
-  }
-  return true;
-}
-
 // A temporary file beside path that nothing else uses, created empty.
 HANDLE CreateTemporary(const FileName& directory, std::string_view base, FileName& temp) {
   static const char Letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";

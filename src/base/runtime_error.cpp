@@ -1,6 +1,5 @@
 #include "base/runtime_error.h"
 
-#include <cerrno>
 #include <cstdio>
 
 #include "base/files.h"
@@ -15,29 +14,4 @@
   // As the end of the process would; the display and everything else stay as they are.
   CloseFilesLeftOpen();
   PcExit(code);
-}
-
-int FileErrorCode(int errnoValue) {
-  switch (errnoValue) {
-    case ENOENT:
-      return ErrorFileNotFound;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP:
-      return ErrorPathNotFound;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
-    case ETXTBSY:
-      return ErrorAccessDenied;
-    case ENOSPC:
-#ifdef EDQUOT  // not in the Windows C run time
-    case EDQUOT:
-#endif
-    case EFBIG:
-      return ErrorDiskFull;
-    default:
-      return ErrorReadPastEnd;  // a device error that the DOS run time reported as a read or write fault
-  }
 }

@@ -11,6 +11,3 @@ constexpr int ErrorDiskFull = 101;
 constexpr int ErrorInvalidNumber = 106;
 
 [[noreturn]] void RunTimeError(int code, std::string_view operation, std::string_view file);
-
-// Maps an errno value of a failed file operation to the program's error number.
-int FileErrorCode(int errnoValue);

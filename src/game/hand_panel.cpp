@@ -33,12 +33,6 @@ int16_t CentredColumn(std::string_view text) {
   return static_cast<int16_t>(33 - static_cast<int>(text.size()) / 2);
 }
 
-// Each comparison is a fresh query of the pointer, x before y, stopping at the first
-// that fails.
-bool PointerIn(const HotSpot& spot) {
-  return spot.X1 < MouseX() && MouseX() < spot.X2 && spot.Y1 < MouseY() && MouseY() < spot.Y2;
-}
-
 void RestoreTurnPointer() {
   MouseSetPosition(TurnPointerX, TurnPointerY);
   MouseShow();

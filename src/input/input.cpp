@@ -14,6 +14,10 @@ uint8_t MouseButtons() { return PcMouseButtons(); }
 int16_t MouseX() { return PcMouseX(); }
 int16_t MouseY() { return PcMouseY(); }
 
+bool PointerIn(const HotSpot& spot) {
+  return spot.X1 < MouseX() && MouseX() < spot.X2 && spot.Y1 < MouseY() && MouseY() < spot.Y2;
+}
+
 bool KeyWaiting() { return PcKeyWaiting(); }
 uint8_t ReadKeyCode() { return PcReadKey(); }
 

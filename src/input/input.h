@@ -15,6 +15,9 @@ int16_t MouseY();
 struct HotSpot {
   int16_t X1, X2, Y1, Y2;
 };
+// Every comparison is a fresh query of the driver, x before y, lower bound first,
+// stopping at the first that fails.
+bool PointerIn(const HotSpot& spot);
 
 bool KeyWaiting();
 uint8_t ReadKeyCode();

@@ -12,6 +12,8 @@ extern uint64_t MachineClockUs;
 constexpr uint32_t QueryCostUs = 5;  // one mouse or keyboard query
 
 extern uint8_t Dac[256][3];       // 6-bit components
+// A DAC component in 8 bits, as the VGA's converter put it out: 0 stays 0, 63 is 255.
+constexpr uint8_t DacTo8(uint8_t v) { return static_cast<uint8_t>((v & 63) << 2 | (v & 63) >> 4); }
 extern uint8_t VideoMode;         // BiosModeText or BiosModeGraphics
 extern uint32_t VideoGeneration;  // bumped on every change to Dac or mode
 

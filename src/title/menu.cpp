@@ -26,12 +26,6 @@ constexpr uint8_t LabelHeight = 40;
 constexpr uint8_t ChosenColour = 20;
 constexpr uint8_t UnchosenColour = 5;
 
-// Strict bounds in MouseUnits. Every comparison is a fresh query of the driver, x before
-// y, lower bound first, stopping at the first that fails.
-bool PointerIn(const HotSpot& spot) {
-  return MouseX() > spot.X1 && MouseX() < spot.X2 && MouseY() > spot.Y1 && MouseY() < spot.Y2;
-}
-
 void ShowNextGameMode() {
   GrabSprite(LabelX, LabelY, LabelBackdrop, LabelWidth, LabelHeight);
   GameMode = GameMode + 1;

@@ -1,6 +1,6 @@
 #pragma once
 // Shared by the fuzz targets: a private working directory, the fuzz input as a file,
-// and the check of how a reader ended the program.
+// the check of how a reader ended the program, and the contract of the picture loaders.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "display/surfaces.h"
 #include "platform/headless/headless.h"
 
 namespace fuzz {
@@ -78,6 +79,31 @@ inline void RequireErrorLine(int code) {
   Require(c.size() > n + 2 && c.compare(0, n, prefix) == 0 && c.ends_with(".\n") &&
               c.find('\n') == c.size() - 1,
           "the run-time error line has the wrong form");
+}
+
+// A picture loader given the fuzz input as the file name: the file's first loaded bytes
+// land at the start of a screen-sized buffer, nothing else in or around it is written,
+// and a shorter file stops with run-time error 100. load(name, target) runs the loader.
+template <typename Load>
+void CheckPictureLoader(const char* name, const uint8_t* data, size_t size, size_t loaded, Load load) {
+  constexpr size_t Guard = 256;
+  constexpr uint8_t Fill = 0xC3;
+  WriteFile(name, data, size);
+  static uint8_t* block = static_cast<uint8_t*>(std::malloc(Guard + ScreenBytes + Guard));
+  uint8_t* target = block + Guard;
+  std::memset(block, Fill, Guard + ScreenBytes + Guard);
+
+  int code = ExitCodeOf([&] { load(name, target); });
+  for (size_t i = 0; i < Guard; ++i)
+    Require(block[i] == Fill && target[ScreenBytes + i] == Fill, "write outside the buffer");
+  for (size_t i = loaded; i < ScreenBytes; ++i) Require(target[i] == Fill, "write past the loaded bytes");
+  if (size < loaded) {
+    Require(code == 100, "a short file must stop with 100");
+    RequireErrorLine(100);
+    return;
+  }
+  Require(code == -1, "a file long enough must load");
+  Require(std::memcmp(target, data, loaded) == 0, "the loaded bytes differ from the file");
 }
 
 }  // namespace fuzz

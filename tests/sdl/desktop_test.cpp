@@ -10,9 +10,9 @@
 #include <string>
 #include <system_error>
 
-#include "platform/sdl/command_line.h"
-#include "platform/sdl/game_dir.h"
-#include "platform/sdl/settings.h"
+#include "desktop/command_line.h"
+#include "desktop/game_dir.h"
+#include "desktop/settings.h"
 
 namespace fs = std::filesystem;
 

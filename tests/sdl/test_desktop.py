@@ -15,7 +15,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xsession import XSession, have  # noqa: E402
+from xsession import XSession, XSessionTest, have  # noqa: E402
 
 PROGRAM = os.environ.get("STEINKETTE_SDL")
 DATA = os.environ.get("STEINKETTE_DATA_DIR")
@@ -30,15 +30,11 @@ def game_dir_with_data(skip=()):
     return d
 
 
-class DesktopTest(unittest.TestCase):
+class DesktopTest(XSessionTest):
     @classmethod
     def setUpClass(cls):
-        cls.x = XSession()
+        super().setUpClass()
         cls.settings = os.path.join(cls.x.home, "config", "steinkette", "settings.ini")
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.x.stop()
 
     def setUp(self):
         if os.path.exists(self.settings):

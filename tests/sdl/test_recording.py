@@ -15,7 +15,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xsession import XSession, have  # noqa: E402
+from xsession import XSessionTest, have  # noqa: E402
 
 PROGRAM = os.environ.get("STEINKETTE_SDL")
 HEADLESS = os.environ.get("STEINKETTE_HEADLESS")
@@ -155,15 +155,7 @@ def commentary_typed(s):
     return not s["Mouse"]["visible"] and s["TextCursor"] == [33, 15]
 
 
-class RecordingTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.x = XSession()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.x.stop()
-
+class RecordingTest(XSessionTest):
     def session(self, *args):
         s = Session(self.x, args)
         self.addCleanup(s.close)

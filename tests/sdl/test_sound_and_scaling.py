@@ -8,18 +8,10 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from test_recording import DATA, HEADLESS, PROGRAM, Session, at_title, commentary_typed, in_turn  # noqa: E402
-from xsession import XSession, have  # noqa: E402
+from xsession import XSessionTest, have  # noqa: E402
 
 
-class SoundAndScalingTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.x = XSession()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.x.stop()
-
+class SoundAndScalingTest(XSessionTest):
     def session(self, *args, **env):
         s = Session(self.x, args, env)
         self.addCleanup(s.close)

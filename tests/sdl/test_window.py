@@ -13,7 +13,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xsession import XSession, have  # noqa: E402
+from xsession import XSessionTest, have  # noqa: E402
 
 PROGRAM = os.environ.get("STEINKETTE_SDL")
 DATA = os.environ.get("STEINKETTE_DATA_DIR")
@@ -56,15 +56,7 @@ class Game:
         shutil.rmtree(self.dir, ignore_errors=True)
 
 
-class WindowTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.x = XSession()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.x.stop()
-
+class WindowTest(XSessionTest):
     def game(self, **kw):
         g = Game(self.x, **kw)
         self.addCleanup(g.close)

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/sdl/user_dirs.h"
+#include "desktop/user_dirs.h"
 
 namespace {
 

@@ -1,18 +1,21 @@
 #pragma once
 // What the tests of the high-score table share: tables, the example file, the
-// directory's entries, the players' results.
+// directory's entries, the players' results, the wait for another copy's lock.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "game/state.h"
 #include "scores/highscores.h"
+#include "tests/unit/display_fixtures.h"
 
 namespace score_fixtures {
 
@@ -63,6 +66,32 @@ inline void SetPlayers(const Place& one, const Place& two) {
   PlayerScore[1] = one.Value;
   Assign(PlayerName[2], two.Name);
   PlayerScore[2] = two.Value;
+}
+
+// The example table is in dir and read; another copy of the program holds the table's
+// lock, which release() lets go. A write meanwhile waits about 5 s and fails with 101,
+// the file untouched; a write during which the lock is let go goes through and takes
+// its lock file away.
+template <typename Release>
+void ExpectWriteWaitsForTheLock(TempDir& dir, Release release) {
+  SetPlayers({"P1", 900}, {"P2", 0});
+  MergeScores();
+  auto start = std::chrono::steady_clock::now();
+  ProgramEnd end = EndOf(WriteScoreFile);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(4900));
+  EXPECT_EQ(end.Code, 101);
+  EXPECT_EQ(end.Console, "Runtime error 101 at WriteScoreFile score.dat.\n");
+  EXPECT_EQ(dir.Read("score.dat"), ExampleFile);
+
+  std::thread other([release] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    release();
+  });
+  end = EndOf(WriteScoreFile);
+  other.join();
+  EXPECT_EQ(end.Code, -1) << end.Console;
+  EXPECT_EQ(dir.Read("score.dat").substr(0, 9), "P1\r\n900\r\n");
+  EXPECT_EQ(DirectoryEntries(dir.Path), std::vector<std::string>{"score.dat"});
 }
 
 }  // namespace score_fixtures

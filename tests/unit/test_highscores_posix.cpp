@@ -294,26 +294,10 @@ TEST(WriteScoreFile, WaitsForAnotherCopysLockThenFails) {
   int held = open(".score.lock", O_RDONLY | O_CREAT, 0644);
   ASSERT_GE(held, 0);
   ASSERT_EQ(flock(held, LOCK_EX), 0);
-  SetPlayers({"P1", 900}, {"P2", 0});
-  MergeScores();
-  auto start = std::chrono::steady_clock::now();
-  ProgramEnd end = EndOf(WriteScoreFile);
-  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(4900));
-  EXPECT_EQ(end.Code, 101);
-  EXPECT_EQ(end.Console, "Runtime error 101 at WriteScoreFile score.dat.\n");
-  EXPECT_EQ(dir.Read("score.dat"), ExampleFile);
-
-  // Released while the write waits: it goes through, and takes its lock file away.
-  std::thread other([held] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ExpectWriteWaitsForTheLock(dir, [held] {
     flock(held, LOCK_UN);
     close(held);
   });
-  end = EndOf(WriteScoreFile);
-  other.join();
-  EXPECT_EQ(end.Code, -1) << end.Console;
-  EXPECT_EQ(dir.Read("score.dat").substr(0, 9), "P1\r\n900\r\n");
-  EXPECT_EQ(DirectoryEntries(dir.Path), std::vector<std::string>{"score.dat"});
 }
 
 }  // namespace

@@ -82,27 +82,11 @@ TEST(WriteScoreFile, WaitsForAnotherCopysLockThenFails) {
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   OVERLAPPED at{};
   ASSERT_TRUE(LockFileEx(held, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at));
-  SetPlayers({"P1", 900}, {"P2", 0});
-  MergeScores();
-  auto start = std::chrono::steady_clock::now();
-  ProgramEnd end = EndOf(WriteScoreFile);
-  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(4900));
-  EXPECT_EQ(end.Code, 101);
-  EXPECT_EQ(end.Console, "Runtime error 101 at WriteScoreFile score.dat.\n");
-  EXPECT_EQ(dir.Read("score.dat"), ExampleFile);
-
-  // Released while the write waits: it goes through, and takes its lock file away.
-  std::thread other([held] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ExpectWriteWaitsForTheLock(dir, [held] {
     OVERLAPPED whole{};
     UnlockFileEx(held, 0, 1, 0, &whole);
     CloseHandle(held);
   });
-  end = EndOf(WriteScoreFile);
-  other.join();
-  EXPECT_EQ(end.Code, -1) << end.Console;
-  EXPECT_EQ(dir.Read("score.dat").substr(0, 9), "P1\r\n900\r\n");
-  EXPECT_EQ(DirectoryEntries(dir.Path), std::vector<std::string>{"score.dat"});
 }
 
 }  // namespace

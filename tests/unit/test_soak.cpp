@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "game/state.h"
+#include "inspect/state_json.h"
 #include "platform/headless/headless.h"
 #include "platform/machine.h"
 #include "scores/highscores.h"

@@ -9,6 +9,7 @@
 #include <iostream>
 
 #include "base/console.h"
+#include "inspect/snapshots.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
 #include "shell/program.h"

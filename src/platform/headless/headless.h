@@ -40,9 +40,3 @@ void HeadlessApplyDueLines();
 // in steps of 1 ms, calling it each time, until a key arrives or --max-ms ends the run.
 // nullptr (the default, and what the runner uses) changes nothing.
 extern void (*HeadlessPollHook)();
-
-// Writes Screen through the current palette as a PNG; false on failure.
-bool WriteScreenshot(const char* path);
-// Writes the state as JSON to a temporary name and renames it; false on failure.
-bool WriteDump(const char* path);
-std::string DumpJson();

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "inspect/snapshots.h"
 #include "platform/headless/headless.h"
 #include "shell/program.h"
 

@@ -3,8 +3,8 @@
 // that the machine waits until real time catches up or an input event arrives. So the
 // machine wakes about once a frame, a Delay never ends before its deadline on the
 // machine clock, and a run of delays keeps its length in real time.
+#include "inspect/recording.h"
 #include "platform/machine.h"
-#include "platform/sdl/recording.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/sdl/text_screen.h"
 

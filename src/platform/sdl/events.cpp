@@ -1,5 +1,5 @@
 // The host's events, taken from inside platform calls.
-#include "platform/sdl/recording.h"
+#include "inspect/recording.h"
 #include "platform/sdl/sdl_platform.h"
 #include "shell/program.h"
 

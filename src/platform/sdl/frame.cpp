@@ -6,28 +6,9 @@
 #include <emmintrin.h>
 #endif
 
-namespace {
+#include "platform/machine.h"
 
-// Our own arrow: X outline (black), o fill (white), . transparent.
-const char* const Arrow[ArrowHeight] = {
-    "X..........",
-    "XX.........",
-    "XoX........",
-    "XooX.......",
-    "XoooX......",
-    "XooooX.....",
-    "XoooooX....",
-    "XooooooX...",
-    "XoooooooX..",
-    "XooooooooX.",
-    "XoooooXXXXX",
-    "XooXooX....",
-    "XoX.XooX...",
-    "XX..XooX...",
-    "X....XooX..",
-    ".....XooX..",
-    "......XX...",
-};
+namespace {
 
 constexpr uint32_t Opaque = 0xFF000000u;
 
@@ -94,10 +75,7 @@ bool InsidePicture(const PictureGeometry& g, int wx, int wy) {
 
 void BuildPaletteTable(const uint8_t dac[256][3], uint32_t table[256]) {
   for (int i = 0; i < 256; ++i) {
-    uint32_t r = dac[i][0] & 63, g = dac[i][1] & 63, b = dac[i][2] & 63;
-    r = r << 2 | r >> 4;
-    g = g << 2 | g >> 4;
-    b = b << 2 | b >> 4;
+    uint32_t r = DacTo8(dac[i][0]), g = DacTo8(dac[i][1]), b = DacTo8(dac[i][2]);
     table[i] = Opaque | r << 16 | g << 8 | b;
   }
 }
@@ -115,20 +93,6 @@ void DrawArrowRow(uint32_t* line, int row, int x, int y, uint32_t black, uint32_
     char c = Arrow[r][col];
     if (c == 'X') line[sx] = black;
     else if (c == 'o') line[sx] = white;
-  }
-}
-
-void DrawArrow(uint32_t* frame, int x, int y) {
-  for (int row = 0; row < ArrowHeight; ++row) {
-    int sy = y + row;
-    if (sy < 0 || sy >= ScreenHeight) continue;
-    for (int col = 0; col < ArrowWidth; ++col) {
-      int sx = x + col;
-      if (sx < 0 || sx >= ScreenWidth) continue;
-      char c = Arrow[row][col];
-      if (c == 'X') frame[sy * ScreenWidth + sx] = Opaque;
-      else if (c == 'o') frame[sy * ScreenWidth + sx] = Opaque | 0xFFFFFF;
-    }
   }
 }
 

@@ -4,6 +4,8 @@
 // and the integer pre-scale.
 #include <cstdint>
 
+#include "platform/pointer_arrow.h"  // the arrow on the frame
+
 constexpr int ScreenWidth = 320;
 constexpr int ScreenHeight = 200;
 constexpr int MaxPreScale = 6;  // beyond this the final stretch alone stays crisp enough
@@ -25,14 +27,10 @@ void WindowToPixel(const PictureGeometry& g, int wx, int wy, int* px, int* py);
 void PixelToWindow(const PictureGeometry& g, int px, int py, int* wx, int* wy);
 bool InsidePicture(const PictureGeometry& g, int wx, int wy);
 
-// 6-bit DAC entries to ARGB8888, each component v << 2 | v >> 4.
+// 6-bit DAC entries to ARGB8888, each component through DacTo8.
 void BuildPaletteTable(const uint8_t dac[256][3], uint32_t table[256]);
 // Screen through the table into a 320x200 ARGB frame.
 void ConvertFrame(const uint8_t* screen, const uint32_t table[256], uint32_t* frame);
-// The mouse driver's arrow with its tip on Screen pixel (x, y), clipped at the edges.
-void DrawArrow(uint32_t* frame, int x, int y);
-constexpr int ArrowWidth = 11;
-constexpr int ArrowHeight = 17;
 // Nearest-neighbour pre-scale of a 320x200 frame by (kx, ky) into dst, whose rows are
 // pitch pixels apart.
 void PreScaleFrame(const uint32_t* frame, uint32_t* dst, int pitch, int kx, int ky);

@@ -1,14 +1,9 @@
-// Start-up and shutdown of the real machine, its console and its time of day.
+// Start-up and shutdown of the real machine.
 #include <cstdio>
-#include <cstdlib>
-#include <string>
 
-#include "base/console.h"
 #include "platform/machine.h"
 #include "platform/sdl/sdl_platform.h"
-#include "platform/sdl/session.h"
 #include "platform/sdl/speaker.h"
-#include "platform/sdl/window_options.h"
 
 bool VideoReady;
 
@@ -80,21 +75,3 @@ void SdlStop() {
 const char* SdlFailureReason() { return Failure; }
 
 bool HostAdapterIsVga() { return AdapterPresent; }
-
-void HostConsoleLine(std::string_view cp437) {
-  std::string line = Cp437ToUtf8(cp437);
-  SessionConsoleLine(line);
-  line += '\n';
-  WriteConsoleText(line);
-}
-
-uint32_t HostTimeOfDay() { return SessionTimeOfDay(); }
-
-[[noreturn]] void HostExit(int code) {
-  SessionEnd(code);
-  SdlStop();
-  std::fflush(stdout);
-  std::exit(code);
-}
-
-WindowOptions SdlOptions;

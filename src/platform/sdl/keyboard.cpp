@@ -1,8 +1,8 @@
 // The keyboard as the BIOS filled its buffer: characters in code page 437, and 0
 // followed by the scan code for keys without a character.
 
+#include "inspect/recording.h"
 #include "platform/machine.h"
-#include "platform/sdl/recording.h"
 #include "platform/sdl/sdl_platform.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The mouse: the driver's position follows the host pointer in MouseUnits, and the
 // host pointer follows the driver where the driver moves or confines it.
+#include "inspect/recording.h"
 #include "platform/machine.h"
-#include "platform/sdl/recording.h"
 #include "platform/sdl/sdl_platform.h"
 
 namespace {

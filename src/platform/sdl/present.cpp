@@ -8,9 +8,7 @@
 #include "platform/machine.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_platform.h"
-#include "platform/sdl/settings.h"
 #include "platform/sdl/text_screen.h"
-#include "platform/sdl/window_icon.h"
 #include "platform/sdl/window_options.h"
 
 SDL_Window* Window;
@@ -170,10 +168,8 @@ bool TakeSurface() {
 }
 
 void BuildSurfacePalette() {
-  for (int i = 0; i < 256; ++i) {
-    auto widen = [](uint8_t v) { return static_cast<uint8_t>((v & 63) << 2 | (v & 63) >> 4); };
-    SurfacePalette[i] = Map(Surface->format, widen(Dac[i][0]), widen(Dac[i][1]), widen(Dac[i][2]));
-  }
+  for (int i = 0; i < 256; ++i)
+    SurfacePalette[i] = Map(Surface->format, DacTo8(Dac[i][0]), DacTo8(Dac[i][1]), DacTo8(Dac[i][2]));
 }
 
 void FillBlack(const SDL_Rect& r) {

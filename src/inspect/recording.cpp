@@ -1,6 +1,6 @@
 // Writes the session as script lines, one per change, flushed at once so that a crash
 // keeps everything up to it.
-#include "platform/sdl/recording.h"
+#include "inspect/recording.h"
 
 #include <cstdio>
 

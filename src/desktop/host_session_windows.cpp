@@ -2,7 +2,7 @@
 // started it.
 #include <windows.h>
 
-#include "platform/sdl/session.h"
+#include "desktop/session.h"
 
 uint32_t LocalTimeOfDay() {
   SYSTEMTIME local;

@@ -1,6 +1,6 @@
 // Drawn as shapes in the unit square and sampled 4x4 per pixel, so that every size from
 // 16 to 256 pixels gets clean edges from the same description.
-#include "platform/sdl/icon_art.h"
+#include "desktop/icon_art.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,8 @@
 #pragma once
 // The remembered settings, settings.ini in the player's config directory: full screen or
 // window, the window's size and position, the scaling mode and the volume.
-#include <SDL.h>
-
 #include <filesystem>
+#include <string>
 
 #include "platform/sdl/window_options.h"
 
@@ -15,6 +14,3 @@ void ReadSettings(const std::filesystem::path& file, WindowOptions& options);
 bool WriteSettings(const std::filesystem::path& file, const WindowOptions& options);
 // The settings file as text, for the given options.
 std::string SettingsText(const WindowOptions& options);
-// Reads the window's state back into SdlOptions before it closes: full screen or not,
-// and in a window its size and position.
-void NoteWindowState(SDL_Window* window);

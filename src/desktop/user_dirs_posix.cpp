@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "platform/sdl/user_dirs.h"
+#include "desktop/user_dirs.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <ctime>
 
-#include "platform/sdl/session.h"
+#include "desktop/session.h"
 
 uint32_t LocalTimeOfDay() {
   std::time_t now = std::time(nullptr);

@@ -1,6 +1,6 @@
 // The game directory: data files brought in atomically and only when they changed, so
 // that a running copy never reads a half-written file; the player's table never touched.
-#include "platform/sdl/game_dir.h"
+#include "desktop/game_dir.h"
 
 #include <fstream>
 #include <iterator>

@@ -1,5 +1,5 @@
 // Options in both languages, parsed by CLI11.
-#include "platform/sdl/command_line.h"
+#include "desktop/command_line.h"
 
 #include <CLI/CLI.hpp>
 #include <cstdio>

@@ -1,6 +1,6 @@
 // settings.ini: "key=value" lines, '#' comments. Written whole at exit, so that a crash
 // leaves the previous file.
-#include "platform/sdl/settings.h"
+#include "desktop/settings.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -119,14 +119,4 @@ bool WriteSettings(const std::filesystem::path& file, const WindowOptions& optio
   if (code != 0)
     std::fprintf(stderr, "steinkette: cannot store the settings in %s (error %d)\n", file.string().c_str(), code);
   return code == 0;
-}
-
-void NoteWindowState(SDL_Window* window) {
-  if (window == nullptr) return;
-  uint32_t flags = SDL_GetWindowFlags(window);
-  SdlOptions.Fullscreen = (flags & SDL_WINDOW_FULLSCREEN) != 0;
-  // Full screen, the window's own size is the desktop's: keep the one it had before.
-  if (SdlOptions.Fullscreen || (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)) != 0) return;
-  SDL_GetWindowSize(window, &SdlOptions.Width, &SdlOptions.Height);
-  SDL_GetWindowPosition(window, &SdlOptions.X, &SdlOptions.Y);
 }

@@ -1,14 +1,14 @@
-#include "platform/sdl/session.h"
+#include "desktop/session.h"
 
 #include <SDL.h>
 
 #include <cstdio>
 
-#include "platform/headless/headless.h"
+#include "desktop/settings.h"
+#include "inspect/recording.h"
+#include "inspect/snapshots.h"
 #include "platform/machine.h"
-#include "platform/sdl/recording.h"
 #include "platform/sdl/sdl_platform.h"
-#include "platform/sdl/settings.h"
 #include "platform/sdl/text_screen.h"
 #include "platform/sdl/window_options.h"
 

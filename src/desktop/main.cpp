@@ -6,14 +6,15 @@
 #include <filesystem>
 #include <system_error>
 
+#include "desktop/command_line.h"
+#include "desktop/game_dir.h"
+#include "desktop/icon_art.h"
+#include "desktop/session.h"
+#include "desktop/settings.h"
+#include "desktop/user_dirs.h"
+#include "inspect/recording.h"
 #include "platform/machine.h"
-#include "platform/sdl/command_line.h"
-#include "platform/sdl/game_dir.h"
-#include "platform/sdl/recording.h"
 #include "platform/sdl/sdl_platform.h"
-#include "platform/sdl/session.h"
-#include "platform/sdl/settings.h"
-#include "platform/sdl/user_dirs.h"
 #include "platform/sdl/window_options.h"
 #include "shell/program.h"
 
@@ -71,6 +72,9 @@ int main(int argc, char** argv) {
     ReadSettings(Session.SettingsFile, options);
   }
   ParseCommandLine(argc, argv, options, choices);
+  static uint8_t icon[WindowIconSize * WindowIconSize * 4];
+  PaintIcon(WindowIconSize, icon);
+  options.Icon = icon;
   SdlOptions = options;
 
   // Names given on the command line mean the directory it was given in.

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/sdl/user_dirs.h"
+#include "desktop/user_dirs.h"
 
 namespace {
 
