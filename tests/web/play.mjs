@@ -1,12 +1,13 @@
 // A player's steps on the page, by mouse and keys or by touch, each waiting for the
 // program's state to show that it was taken.
 import {sleep, waitForState, click, pagePoint} from './browser.mjs';
-import {atTitle, inTurn} from './rules.mjs';
+import {atTitle, inTurn, legalLays} from './rules.mjs';
 
 export const NAME_FIELD = {1: [100, 156], 2: [290, 156]};
 export const NO_INSTRUCTIONS = [280, 172];
 export const START_FIELD = [192, 188];
 export const GOING_ON = [320, 100];  // a click anywhere ends a commentary
+export const DRAW_BUTTON = [208, 156];
 
 // The mouse and the keyboard.
 export const mouse = {
@@ -71,4 +72,37 @@ export async function playGame(page, input, names) {
   await enterName(page, input, 2, names[1]);
   await startGame(page, input);
   return finishGame(page, input, names);
+}
+
+// Plays the round on as a player would until someone lays a tile onto a plain cell:
+// each turn lays one if it can, else draws a tile, and passes when that did not help.
+// Returns the lay ({player, score, slot, c, r, state} with the state after it), or
+// null when both hands are full and nobody can lay.
+export async function layOntoPlainCell(page, input = mouse) {
+  let idlePasses = 0;
+  for (;;) {
+    const state = await waitForState(page, inTurn, 'a turn');
+    const lays = legalLays(state).filter(([, c, r]) => state.SymbolLayer[c][r] === 0);
+    const player = state.CurrentPlayer;
+    if (lays.length > 0) {
+      const [slot, c, r] = lays[0];
+      const score = state.PlayerScore[player - 1];
+      await input.press(page, 44 * slot + 22, 185);
+      await waitForState(page, (s) => s.SelectedSlot === slot, 'the slot selected');
+      await input.press(page, 40 * (c - 1) + 20, 20 * (r - 1) + 10);
+      const after = await waitForState(page, (s) => inTurn(s) && s.CurrentPlayer !== player,
+        'the lay and the next turn');
+      return {player, score, slot, c, r, state: after};
+    }
+    const count = state.HandCount[player - 1];
+    if (state.DrawButtonState === 0 && count < 8) {
+      await input.press(page, ...DRAW_BUTTON);
+      await waitForState(page, (s) => s.HandCount[player - 1] === count + 1, 'a tile drawn');
+      idlePasses = 0;
+      continue;
+    }
+    if (state.HandCount.every((n) => n === 8) && ++idlePasses > 2) return null;
+    await input.press(page, ...DRAW_BUTTON);
+    await waitForState(page, (s) => inTurn(s) && s.CurrentPlayer !== player, 'a pass');
+  }
 }

@@ -19,6 +19,7 @@ mergeInto(LibraryManager.library, {
     frames: 0,
     audio: null,
     scoreKey: 'steinkette/score.dat',
+    NoticeLinePx: 22,
 
     unlockScores: function() {
       var release = WebPage.releaseLock;
@@ -37,7 +38,10 @@ mergeInto(LibraryManager.library, {
     fit: function() {
       var canvas = WebPage.canvas;
       var ratio = window.devicePixelRatio || 1;
-      var w = window.innerWidth * ratio, h = window.innerHeight * ratio;
+      // A notice below the picture gets a line of its own, the picture staying centred.
+      var notice = document.getElementById('notice');
+      var reserved = notice && !notice.hidden ? 2 * WebPage.NoticeLinePx : 0;
+      var w = window.innerWidth * ratio, h = Math.max(window.innerHeight - reserved, 1) * ratio;
       var k = Math.floor(Math.min(w / 320, h / 240));
       // A phone or tablet: all the screen the shape allows.
       var scale = k >= 1 && !WebPage.touchScreen ? k : Math.min(w / 320, h / 240);
@@ -189,18 +193,24 @@ mergeInto(LibraryManager.library, {
     storageText: function() {
       try {
         var text = window.localStorage.getItem(WebPage.scoreKey);
-        WebPage.storageWorks(true);
+        WebPage.storageWorks('read', true);
         return text;
       } catch (e) {
-        WebPage.storageWorks(false);
+        WebPage.storageWorks('read', false);
         return null;
       }
     },
 
-    // Storage that is disabled, blocked or full is told in one line beside the picture.
-    storageWorks: function(works) {
+    // Storage that is disabled, blocked or full is told in one line beside the picture,
+    // for as long as the last read or the last write of the table failed.
+    storageFails: {read: false, write: false},
+    storageWorks: function(what, works) {
+      WebPage.storageFails[what] = !works;
       var notice = document.getElementById('notice');
-      if (notice) notice.hidden = works;
+      var hidden = !WebPage.storageFails.read && !WebPage.storageFails.write;
+      if (!notice || notice.hidden === hidden) return;
+      notice.hidden = hidden;
+      if (WebPage.canvas) WebPage.fit();
     },
 
     scoreFilePath: function() {
@@ -296,10 +306,10 @@ mergeInto(LibraryManager.library, {
       for (var i = 0; i < bytes.length; ++i) text += String.fromCharCode(bytes[i]);
       try {
         window.localStorage.setItem(WebPage.scoreKey, text);
-        WebPage.storageWorks(true);
+        WebPage.storageWorks('write', true);
       } catch (e) {
         // The table lives on for this visit.
-        WebPage.storageWorks(false);
+        WebPage.storageWorks('write', false);
       }
     },
   },
@@ -584,7 +594,7 @@ mergeInto(LibraryManager.library, {
       try {
         window.localStorage.setItem(WebPage.scoreKey, '');
       } catch (e) {
-        WebPage.storageWorks(false);
+        WebPage.storageWorks('write', false);
         return;
       }
       window.location.reload();
