@@ -9,7 +9,7 @@ import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import {pathToFileURL} from 'node:url';
-import {launch, close, sleep, waitForState} from './browser.mjs';
+import {launch, close, sleep, waitForState, pagePoint} from './browser.mjs';
 import {atTitle} from './rules.mjs';
 
 const PAGE = process.env.STEINKETTE_PAGE;
@@ -175,3 +175,42 @@ test('the page has its own icon, and its server is asked for no favicon.ico', as
   }
   assert.deepEqual(asked.filter((u) => u !== '/steinkette.html'), [], 'nothing else was asked for');
 });
+
+// The pixels of the picture as the page shows them, RGBA, in a box of Screen pixels.
+const canvasBox = (page, x1, y1, x2, y2) => page.evaluate((x1, y1, x2, y2) => {
+  const c = document.getElementById('screen').getContext('2d');
+  return Array.from(c.getImageData(x1, y1, x2 - x1 + 1, y2 - y1 + 1).data);
+}, x1, y1, x2, y2);
+
+test('a run-time error over the picture: the arrow goes, the line is told', () =>
+  withPage(async (page, browser) => {
+    await page.goto(URL);
+    await waitForState(page, atTitle, 'the title', 15000);
+    const pointAt = async (x, y) => {
+      const [px, py] = await pagePoint(page, x, y);
+      await page.mouse.move(px, py);
+      await waitForState(page, (s) => s.Mouse.x === x && s.Mouse.y === y, 'the arrow moved');
+      await sleep(100);  // shown at the next frame
+    };
+    const box = [190, 150, 200, 166];
+    await pointAt(40, 190);
+    const bare = await canvasBox(page, ...box);
+    await pointAt(380, 150);
+    assert.notDeepEqual(await canvasBox(page, ...box), bare, 'the arrow is drawn there');
+
+    // Another tab holds the score file's lock and never gives it back: the program's
+    // write waits its 5 s for it, then stops with error 101 over the title.
+    const holder = await browser.newPage();
+    await holder.goto(URL);
+    await holder.evaluate((k) => new Promise((granted) => {
+      navigator.locks.request(k, () => { granted(); return new Promise(() => {}); });
+    }), KEY);
+    await page.bringToFront();
+    await page.keyboard.press('Escape');
+    await endedMessage(page);
+    assert.match(await page.$eval('#message-text', (e) => e.textContent),
+      /Runtime error 101 at WriteScoreFile score\.dat\./);
+    await sleep(100);
+    assert.deepEqual(await canvasBox(page, ...box), bare, 'the arrow is gone');
+    assert.deepEqual(page.errors, []);
+  }));
