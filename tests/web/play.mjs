@@ -74,6 +74,11 @@ export async function playGame(page, input, names) {
   return finishGame(page, input, names);
 }
 
+// A draw and a pass end with the pointer put beside the button, and the press is over:
+// a click before that would land where the program puts the pointer, and a move onto
+// the button while the last press is still held acts again.
+const atParkedPointer = (s) => s.Mouse.x === 220 && s.Mouse.y === 150 && s.Mouse.buttons === 0;
+
 // Plays the round on as a player would until someone lays a tile onto a plain cell:
 // each turn lays one if it can, else draws a tile, and passes when that did not help.
 // Returns the lay ({player, score, slot, c, r, state} with the state after it), or
@@ -88,7 +93,8 @@ export async function layOntoPlainCell(page, input = mouse) {
       const [slot, c, r] = lays[0];
       const score = state.PlayerScore[player - 1];
       await input.press(page, 44 * slot + 22, 185);
-      await waitForState(page, (s) => s.SelectedSlot === slot, 'the slot selected');
+      await waitForState(page, (s) => s.SelectedSlot === slot && s.Mouse.buttons === 0,
+        'the slot selected');
       await input.press(page, 40 * (c - 1) + 20, 20 * (r - 1) + 10);
       const after = await waitForState(page, (s) => inTurn(s) && s.CurrentPlayer !== player,
         'the lay and the next turn');
@@ -97,12 +103,14 @@ export async function layOntoPlainCell(page, input = mouse) {
     const count = state.HandCount[player - 1];
     if (state.DrawButtonState === 0 && count < 8) {
       await input.press(page, ...DRAW_BUTTON);
-      await waitForState(page, (s) => s.HandCount[player - 1] === count + 1, 'a tile drawn');
+      await waitForState(page, (s) => inTurn(s) && s.HandCount[player - 1] === count + 1 &&
+        atParkedPointer(s), 'a tile drawn');
       idlePasses = 0;
       continue;
     }
     if (state.HandCount.every((n) => n === 8) && ++idlePasses > 2) return null;
     await input.press(page, ...DRAW_BUTTON);
-    await waitForState(page, (s) => inTurn(s) && s.CurrentPlayer !== player, 'a pass');
+    await waitForState(page, (s) => inTurn(s) && s.CurrentPlayer !== player && atParkedPointer(s),
+      'a pass');
   }
 }
