@@ -3,6 +3,7 @@
 // the table a new tab reads holds them all.
 import {describe, test} from 'node:test';
 import assert from 'node:assert/strict';
+import path from 'node:path';
 import {pathToFileURL} from 'node:url';
 import {launch, close, waitForState} from './browser.mjs';
 import {atTitle} from './rules.mjs';
@@ -41,11 +42,16 @@ describe('two tabs', {concurrency: true}, () => {
     test(c.name, async () => {
       const browser = await launch();
       try {
+        // The table is stored from another page of the same origin (file:// pages share
+        // one storage), so that no tab of the game writes over it while it is seeded.
+        const seeder = await browser.newPage();
+        await seeder.goto(pathToFileURL(path.dirname(process.env.STEINKETTE_PAGE)).href);
+        await seeder.evaluate((k, t) => localStorage.setItem(k, t), KEY, LOW);
+        await seeder.close();
         const a = await openTab(browser);
-        await a.evaluate((k, t) => localStorage.setItem(k, t), KEY, LOW);
-        await a.reload();
-        await waitForState(a, (s) => atTitle(s) && s.HighScoreTable[0].name === 'LEER', 'A reads the table');
+        await waitForState(a, (s) => s.HighScoreTable[0].name === 'LEER', 'A reads the table');
         const b = await openTab(browser);
+        await waitForState(b, (s) => s.HighScoreTable[0].name === 'LEER', 'B reads the table');
         const all = ['ANNA', 'BERT', 'CARL', 'DORA'];
 
         await show(a);
