@@ -32,19 +32,28 @@ bool HostPathExists(const char* path);
 
 // The path that path finally names once every link on it is followed, relative links
 // taken from their own directory. A dangling link gives the path it points to; a path
-// that is no link gives itself. A loop of links is ErrorPathNotFound.
+// that is no link gives itself. A loop of links is ErrorPathNotFound. Where links have
+// owners, one that another user may have planted (neither the player's nor its directory
+// owner's, in a directory others may write) is not followed: ErrorAccessDenied, wherever
+// it is on the way.
 int HostFollowLinks(const char* path, FileName& target);
 
 struct HostLock {
   intptr_t Handle;
-  FileName LockPath;  // the lock file to remove at unlock; empty when path itself is locked
+  intptr_t FileHandle;  // the held lock on path itself, where the host takes one
+  FileName LockPath;    // the lock file to remove at unlock; empty when path itself is locked
+  bool TimedOut;        // the wait ended with another holder
+  char Holder[96];      // then who that is, where the host can tell ("" otherwise)
 };
 
 // Takes the exclusive advisory lock that every writer of path holds while it reads,
 // merges and writes: on the file lockName in path's directory (made when missing and
-// removed again at unlock), or on path itself where no lock file can be made. Waits at
-// most timeoutMs for another holder, then fails with ErrorDiskFull. Where the host has
-// no such locks it succeeds at once.
+// removed again at unlock), and on path itself, which a copy that cannot make the lock
+// file (no copy of its kind replaces path) holds alone. A lock file that is anything but
+// a regular file this run can open is refused with ErrorAccessDenied: the lock never
+// degrades to a weaker one, and a file system that refuses locks fails the write. Waits
+// at most timeoutMs for another holder, then fails with ErrorDiskFull and TimedOut.
+// Where the host keeps no locks at all (one page in a browser) it succeeds at once.
 int HostLockFile(const char* path, const char* lockName, uint32_t timeoutMs, HostLock& lock);
 void HostUnlockFile(HostLock& lock);
 
@@ -54,7 +63,7 @@ void HostUnlockFile(HostLock& lock);
 bool IsTemporaryOf(const char* entry, std::string_view base);
 
 // Removes, from path's directory, the temporary files an interrupted HostStoreFile of
-// path may have left. Call it holding the lock.
+// path may have left; one that a live writer may still own stays. Call it holding the lock.
 void HostRemoveStaleTemporaries(const char* path);
 
 // Makes path hold exactly these bytes, synced to the disk; creates it when missing.

@@ -294,7 +294,10 @@ int HostFollowLinks(const char* path, FileName& target) {
 
 int HostLockFile(const char* path, const char* lockName, uint32_t timeoutMs, HostLock& lock) {
   lock.Handle = reinterpret_cast<intptr_t>(INVALID_HANDLE_VALUE);
+  lock.FileHandle = reinterpret_cast<intptr_t>(INVALID_HANDLE_VALUE);  // the byte-range lock covers both
   lock.LockPath.Chars[0] = 0;
+  lock.TimedOut = false;
+  lock.Holder[0] = 0;  // Windows does not say who holds a lock
   FileName directory;
   std::string_view base;
   SplitPath(path, directory, base);
@@ -305,11 +308,21 @@ int HostLockFile(const char* path, const char* lockName, uint32_t timeoutMs, Hos
     HANDLE file = lockFile ? Open(lockPath.Chars, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS)
                            : INVALID_HANDLE_VALUE;
     bool onLockFile = file != INVALID_HANDLE_VALUE;
-    // A lock file being removed by its holder cannot be opened for a moment.
-    if (!onLockFile && lockFile && GetLastError() == ERROR_ACCESS_DENIED &&
-        Attributes(lockPath.Chars) != INVALID_FILE_ATTRIBUTES && GetTickCount64() < deadline) {
-      Sleep(LockPollMs);
-      continue;
+    if (!onLockFile && lockFile) {
+      DWORD error = GetLastError();
+      DWORD there = Attributes(lockPath.Chars);
+      // Whatever has the lock file's name is the lock or fails the write: never the
+      // score file instead, which the write then replaces. A directory or a link is no
+      // lock; a lock file being removed by its holder cannot be opened for a moment.
+      if (there != INVALID_FILE_ATTRIBUTES) {
+        if ((there & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0)
+          return ErrorAccessDenied;
+        if (error == ERROR_ACCESS_DENIED && GetTickCount64() < deadline) {
+          Sleep(LockPollMs);
+          continue;
+        }
+        return WriteErrorCode(error);
+      }
     }
     // A directory that takes no new file: lock the score file itself.
     if (!onLockFile) file = Open(path, GENERIC_READ, OPEN_EXISTING);
@@ -319,12 +332,14 @@ int HostLockFile(const char* path, const char* lockName, uint32_t timeoutMs, Hos
       if (LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at))
         break;
       if (GetLastError() != ERROR_LOCK_VIOLATION) {
-        // A file system without locks: go on as the old program did.
-        lock.Handle = reinterpret_cast<intptr_t>(file);
-        return 0;
+        // A file system that refuses locks: no copy may think it holds one.
+        DWORD error = GetLastError();
+        CloseHandle(file);
+        return WriteErrorCode(error);
       }
       if (GetTickCount64() >= deadline) {
         CloseHandle(file);
+        lock.TimedOut = true;
         return ErrorDiskFull;
       }
       Sleep(LockPollMs);

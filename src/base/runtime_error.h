@@ -11,3 +11,6 @@ constexpr int ErrorDiskFull = 101;
 constexpr int ErrorInvalidNumber = 106;
 
 [[noreturn]] void RunTimeError(int code, std::string_view operation, std::string_view file);
+// The same, with a line after it that says what the number alone would not.
+[[noreturn]] void RunTimeErrorExplained(int code, std::string_view operation, std::string_view file,
+                                        std::string_view why);

@@ -8,6 +8,7 @@
 #include "inspect/recording.h"
 #include "inspect/snapshots.h"
 #include "platform/machine.h"
+#include "platform/platform.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/sdl/text_screen.h"
 #include "platform/sdl/window_options.h"
@@ -17,7 +18,8 @@ SessionChoices Session;
 namespace {
 bool Seeded;
 uint32_t Seed;
-std::string LastLine;
+std::string LastLine;  // or lines: what the box shows at an error
+bool LastLineInGraphics;
 bool Ended;
 }  // namespace
 
@@ -31,7 +33,13 @@ uint32_t SessionTimeOfDay() {
 }
 
 void SessionConsoleLine(const std::string& utf8) {
-  LastLine = utf8;
+  // In the graphics mode only a run-time error writes, perhaps with a line that explains
+  // it: the box shows them together.
+  if (VideoMode == BiosModeGraphics && !LastLine.empty() && LastLineInGraphics)
+    LastLine += "\n" + utf8;
+  else
+    LastLine = utf8;
+  LastLineInGraphics = VideoMode == BiosModeGraphics;
   TextScreenLine();
 }
 

@@ -140,9 +140,11 @@ void ReadScoreFile() {
   for (int i = 1; i <= 4; ++i) HighScoreTable[i] = HighScorePlace{};
   FileName onDisk, target;
   // A player may delete the file, or keep a link to one not made yet: then the table
-  // starts empty and the next write creates it.
-  if (ResolveFileName(ScoreFileName, onDisk) &&
-      (HostFollowLinks(onDisk.Chars, target) != 0 || HostPathExists(target.Chars))) {
+  // starts empty and the next write creates it. A link someone else planted is not read.
+  bool found = ResolveFileName(ScoreFileName, onDisk);
+  int links = found ? HostFollowLinks(onDisk.Chars, target) : 0;
+  if (links == ErrorAccessDenied) RunTimeError(links, "ReadScoreFile", ScoreFileName);
+  if (found && (links != 0 || HostPathExists(target.Chars))) {
     DosText text = OpenDosText(ScoreFileName, "ReadScoreFile");
     ReadPlaces(text, HighScoreTable, "ReadScoreFile", ScoreFileName, nullptr);
     CloseDosText(text);
@@ -158,8 +160,17 @@ void WriteScoreFile() {
   FileName onDisk, target;
   ScoreFileTarget(onDisk, target);
   HostLock lock;
-  if (int code = HostLockFile(target.Chars, LockName, LockWaitMs, lock))
-    RunTimeError(code, "WriteScoreFile", onDisk.Chars);
+  if (int code = HostLockFile(target.Chars, LockName, LockWaitMs, lock)) {
+    if (!lock.TimedOut) RunTimeError(code, "WriteScoreFile", onDisk.Chars);
+    // Else it would read like a full disk.
+    bool known = lock.Holder[0] != 0;
+    char why[200];
+    int n = std::snprintf(why, sizeof why,
+                          "Another copy of the game%s%s%s holds the high-score table; it was not written.",
+                          known ? " (" : "", lock.Holder, known ? ")" : "");
+    RunTimeErrorExplained(code, "WriteScoreFile", onDisk.Chars,
+                          std::string_view(why, n > 0 ? static_cast<size_t>(n) : 0));
+  }
   HostRemoveStaleTemporaries(target.Chars);
   int code = TakeOtherWrites(target.Chars);
   if (code == 0) {

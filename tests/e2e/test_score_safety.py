@@ -3,6 +3,7 @@ the old PC: a quit from the host once the last round has ended, two copies of th
 in one game directory, a score file kept behind a link or in a shared or protected place,
 data files that are no files.
 """
+import errno
 import os
 import shutil
 import stat
@@ -339,6 +340,292 @@ class FilesThatAreNoFiles(unittest.TestCase):
                     self.assertTrue(last.endswith(f" {named}."), last)
                 finally:
                     shutil.rmtree(d)
+
+
+# -- the file calls of a write, recorded by the preloaded library ------------------------
+
+FILE_CALLS = os.environ.get("STEINKETTE_FILE_CALLS", "")
+# Names typed at the title, no slideshow, start; five Escapes end the five rounds at
+# their first poll; the held button ends each commentary's wait. The game is written
+# at the title; then an Escape writes the table again, or a stop ends the run (124)
+# without another write.
+NAMED_GAME = """\
+3500 mouse 100 156 1
+3505 mouse 100 156 0
+3555 text {first}
+3615 key 13
+3900 mouse 300 156 1
+3905 mouse 300 156 0
+3955 text {second}
+4015 key 13
+4300 mouse 280 172 1
+4320 mouse 280 172 0
+4400 mouse 192 188 1
+4420 mouse 192 188 0
+4450 key 27 27 27 27 27
+4470 mouse 500 190 1
+400000 {end}
+"""
+
+
+def data_dir_with(places):
+    d = tempfile.mkdtemp(prefix="steinkette-calls-")
+    for name in os.listdir(DATA):
+        src = os.path.join(DATA, name)
+        if os.path.isfile(src) and not name.startswith(".") and name.lower() != "score.dat":
+            shutil.copy(src, d)
+    write_scores(d, places)
+    return os.path.realpath(d)
+
+
+class Recorded:
+    """Runs of the runner with the file-call recorder preloaded, sharing one log."""
+
+    def __init__(self, test, d):
+        if not FILE_CALLS:
+            test.skipTest("this build has no preloadable recorder of file calls (Windows)")
+        self.dir = d
+        self.scratch = tempfile.mkdtemp(prefix="steinkette-log-")
+        test.addCleanup(shutil.rmtree, self.scratch, True)
+        self.log = os.path.join(self.scratch, "calls.log")
+        self.gate = os.path.join(self.scratch, "gate")
+        os.mkdir(self.gate)
+
+    def start(self, script, gated=False, seed=1):
+        env = dict(os.environ, LD_PRELOAD=FILE_CALLS, STEINKETTE_CALLS_LOG=self.log)
+        # The sanitizer's run time would want to come first; the recorder goes before it.
+        env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))
+        if gated:
+            env["STEINKETTE_RENAME_GATE"] = self.gate
+        path = os.path.join(self.scratch, f"script{seed}.txt")
+        with open(path, "w") as f:
+            f.write(script)
+        return subprocess.Popen([RUNNER, "--seed", str(seed), path], cwd=self.dir, env=env,
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+
+    def calls(self):
+        """(pid, call, arguments) in the order they were made."""
+        if not os.path.exists(self.log):
+            return []
+        with open(self.log) as f:
+            return [(int(p), c, rest.split()) for p, c, rest in
+                    (line.rstrip("\n").split(" ", 2) for line in f)]
+
+    def path(self, name):
+        return os.path.normpath(os.path.join(self.dir, name))
+
+    def stopped(self, proc):
+        """The run has ended, waits at its rename, or waits for another copy's lock."""
+        if proc.poll() is not None or os.path.exists(os.path.join(self.gate, f"held.{proc.pid}")):
+            return True
+        return any(p == proc.pid and c == "flock" and a[-1] == str(errno.EWOULDBLOCK)
+                   for p, c, a in self.calls())
+
+    def wait_stopped(self, proc, what):
+        deadline = time.monotonic() + 60
+        while not self.stopped(proc):
+            if time.monotonic() > deadline:
+                raise TimeoutError(what)
+            time.sleep(0.005)
+
+    def release(self, proc):
+        open(os.path.join(self.gate, f"go.{proc.pid}"), "w").close()
+
+
+class DurableWrites(unittest.TestCase):
+    """A table that reached its place has reached the disk: the temporary file is synced
+    before it is renamed over the old one, a file rewritten in place before it is closed."""
+
+    def test_the_written_bytes_are_synced_before_they_count(self):
+        def plain(d):
+            pass
+
+        def hard_link(d):
+            os.link(os.path.join(d, "score.dat"), os.path.join(d, "backup.dat"))
+
+        for why, setup, replaced in (("replaced by a temporary file", plain, True),
+                                     ("rewritten in place", hard_link, False)):
+            with self.subTest(why):
+                d = data_dir_with(TwoCopies.START)
+                self.addCleanup(shutil.rmtree, d, True)
+                setup(d)
+                rec = Recorded(self, d)
+                proc = rec.start(NAMED_GAME.format(first="anna", second="anton", end="key 27"))
+                out, err = proc.communicate(timeout=120)
+                self.assertEqual(proc.returncode, 0, out + err)
+                self.assertEqual(read_places(os.path.join(d, "score.dat"))[0], ("ANNA", 0))
+                calls = rec.calls()
+                score = rec.path("score.dat")
+                ends = [i for i, (_, c, a) in enumerate(calls)
+                        if (c == "rename" and rec.path(a[1]) == score and a[2] == "0") == replaced
+                        and (replaced or (c == "write" and a[0] == score))]
+                self.assertGreaterEqual(len(ends), 2, calls)  # the game and the Escape
+                for end in ends:
+                    _, c, a = calls[end]
+                    written = rec.path(a[0])
+                    # The file's last write before this point, then a sync of it.
+                    last = max(i for i, (_, c2, a2) in enumerate(calls[:end + 1])
+                               if c2 == "write" and a2[0] == written)
+                    upto = end if replaced else next(
+                        (i for i, (_, c2, a2) in enumerate(calls) if i > end and c2 == "rename"), len(calls))
+                    synced = [c2 for _, c2, a2 in calls[last:upto]
+                              if c2 in ("fsync", "fdatasync") and a2[0] == written and a2[1] == "0"]
+                    self.assertTrue(synced, f"{written} not synced after its last write: {calls}")
+
+
+class ThreeCopiesRace(unittest.TestCase):
+    """Three copies write one table, stepped by the test: the first holds its rename
+    while the second waits for the lock, the second holds its rename while the third
+    comes. A lock file that is no lock (a directory, a FIFO, a dangling link) makes every
+    write fail with error 5 and leaves the table whole; with a proper lock every game is
+    in the table. Never does a copy remove another's live temporary file."""
+
+    START = [("W", -100), ("X", -200), ("Y", -300), ("Z", -400)]
+    NAMES = {"A": ("ANNA", "ANTON"), "B": ("BERT", "BRUNO"), "C": ("CARLA", "CLARA")}
+
+    def race(self, make_lock):
+        d = data_dir_with(self.START)
+        self.addCleanup(shutil.rmtree, d, True)
+        if make_lock:
+            make_lock(os.path.join(d, ".score.lock"))
+        planted = sorted(n for n in os.listdir(d) if n.startswith("."))
+        rec = Recorded(self, d)
+        procs = {}
+
+        def start(name, seed):
+            first, second = self.NAMES[name]
+            script = NAMED_GAME.format(first=first.lower(), second=second.lower(), end="stop")
+            procs[name] = rec.start(script, gated=True, seed=seed)
+            return procs[name]
+
+        a = start("A", 1)
+        rec.wait_stopped(a, "A neither held its rename nor ended")
+        b = start("B", 2)
+        rec.wait_stopped(b, "B neither waited, held its rename nor ended")
+        # A copy waits 5 s for a lock: each step below is short.
+        rec.release(a)
+        a.wait(timeout=120)
+        rec.wait_stopped(b, "B neither held its rename nor ended")
+        c = start("C", 3)
+        rec.wait_stopped(c, "C neither waited, held its rename nor ended")
+        rec.release(b)
+        rec.release(c)
+        codes = {}
+        for name, proc in procs.items():
+            out, err = proc.communicate(timeout=120)
+            codes[name] = (proc.returncode, out.decode(errors="replace").strip().splitlines()[-1:])
+        calls = rec.calls()
+        pids = {proc.pid: name for name, proc in procs.items()}
+        # Whose temporary file each was, and who removed it.
+        temps = {rec.path(a[0]): pid for pid, c, a in calls
+                 if c == "write" and os.path.basename(a[0]).startswith(".score.dat.")}
+        removed = [(pids[pid], pids.get(temps.get(rec.path(a[0])))) for pid, c, a in calls
+                   if c == "unlink" and rec.path(a[0]) in temps and temps[rec.path(a[0])] != pid]
+        self.assertEqual(removed, [], "a copy removed another's temporary file")
+        # The games in the order the copies' first writes landed.
+        order = []
+        for pid, c, a in calls:
+            if c == "rename" and a[2] == "0" and rec.path(a[1]) == rec.path("score.dat") \
+                    and pids[pid] not in order:
+                order.append(pids[pid])
+        expected = self.START
+        for name in order:
+            expected = merged(expected, [(n, 0) for n in self.NAMES[name]])
+        self.assertEqual(read_places(os.path.join(d, "score.dat")), expected, (order, codes))
+        leftovers = sorted(n for n in os.listdir(d) if n.startswith("."))
+        self.assertEqual(leftovers, planted)
+        return codes, order
+
+    def test_a_lock_file_that_is_no_lock_fails_every_write(self):
+        cases = [
+            ("a directory", lambda p: os.mkdir(p)),
+            ("a FIFO", lambda p: os.mkfifo(p)),
+            ("a dangling link", lambda p: os.symlink("gone", p)),
+        ]
+        for why, make in cases:
+            with self.subTest(why):
+                codes, order = self.race(make)
+                refused = (5, ["Runtime error 005 at WriteScoreFile score.dat."])
+                self.assertEqual(codes, {"A": refused, "B": refused, "C": refused})
+                self.assertEqual(order, [])
+
+    def test_with_a_proper_lock_every_game_is_kept(self):
+        codes, order = self.race(None)
+        self.assertEqual({name: code for name, (code, _) in codes.items()}, {"A": 124, "B": 124, "C": 124})
+        self.assertEqual(sorted(order), ["A", "B", "C"])
+
+
+def runner_is_native():
+    with open(RUNNER, "rb") as f:
+        return f.read(4) == b"\x7fELF"
+
+
+class PlantedLinks(unittest.TestCase):
+    """In a directory other users may write (a group's 2775, a sticky 1777), a link is
+    followed only when it is the player's or the directory owner's, whatever the kernel's
+    protected_symlinks says: one that another user planted, before the start or while
+    the game runs, ends the program with error 5, and the file it points to stays as it
+    was."""
+
+    def setUp(self):
+        if os.geteuid() != 0:
+            self.skipTest("another user's link needs the super-user to make (lchown)")
+        if not runner_is_native():
+            self.skipTest("Windows has no owners of links for the game to meet")
+
+    def plant(self, d, victim, owner):
+        link = os.path.join(d, "score.dat")
+        if os.path.lexists(link):
+            os.remove(link)
+        os.symlink(victim, link)
+        os.lchown(link, owner, owner)
+
+    def test_only_links_of_the_player_or_the_directorys_owner_are_followed(self):
+        player = os.geteuid()
+        cases = [
+            # why, directory mode, its owner, the link's owner, planted while running
+            ("a group's directory, another user's link at the start", 0o2775, player, NOBODY, False),
+            ("a group's directory, another user's link while it runs", 0o2775, player, NOBODY, True),
+            ("a sticky directory, another user's link at the start", 0o1777, player, NOBODY, False),
+            ("a sticky directory, another user's link while it runs", 0o1777, player, NOBODY, True),
+            ("a sticky directory, the player's own link", 0o1777, player, player, True),
+            ("a group's directory, its owner's link", 0o2775, NOBODY, NOBODY, True),
+        ]
+        for why, mode, dir_owner, link_owner, while_running in cases:
+            with self.subTest(why):
+                d = data_dir_with(QuitAfterTheLastRound.START)
+                self.addCleanup(shutil.rmtree, d, True)
+                home = tempfile.mkdtemp(prefix="steinkette-home-")
+                self.addCleanup(shutil.rmtree, home, True)
+                victim = os.path.join(home, "profile")
+                write_raw(victim, ODD)
+                os.chown(d, dir_owner, -1)
+                os.chmod(d, mode)
+                refused = link_owner not in (player, dir_owner)
+                if while_running:
+                    run = Run(seed=3, workdir=d)
+                    self.addCleanup(run.close)
+                    run.wait_for_title()  # the table is read
+                    self.plant(d, victim, link_owner)
+                    run.keys(27)
+                    code, out = run.finish(), run.stdout
+                else:
+                    self.plant(d, victim, link_owner)
+                    r = subprocess.run([RUNNER, "-"], input=b"3000 key 27\n", cwd=d,
+                                       capture_output=True, timeout=60)
+                    code, out = r.returncode, r.stdout
+                last = out.decode(errors="replace").splitlines()[-1:]
+                with open(victim, "rb") as f:
+                    now = f.read()
+                if refused:
+                    operation = "WriteScoreFile" if while_running else "ReadScoreFile"
+                    self.assertEqual((code, last), (5, [f"Runtime error 005 at {operation} score.dat."]))
+                    self.assertEqual(now, ODD, "the planted link's target was written")
+                else:
+                    # Followed: the table the link's target held, written in the program's form.
+                    self.assertEqual(code, 0, out)
+                    self.assertEqual(now, WRITTEN)
+                self.assertTrue(os.path.islink(os.path.join(d, "score.dat")))
 
 
 if __name__ == "__main__":

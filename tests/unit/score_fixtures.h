@@ -69,18 +69,18 @@ inline void SetPlayers(const Place& one, const Place& two) {
 }
 
 // The example table is in dir and read; another copy of the program holds the table's
-// lock, which release() lets go. A write meanwhile waits about 5 s and fails with 101,
-// the file untouched; a write during which the lock is let go goes through and takes
-// its lock file away.
+// lock, which release() lets go. A write meanwhile waits about 5 s and fails with 101
+// and the line why, the file untouched; a write during which the lock is let go goes
+// through and takes its lock file away.
 template <typename Release>
-void ExpectWriteWaitsForTheLock(TempDir& dir, Release release) {
+void ExpectWriteWaitsForTheLock(TempDir& dir, const std::string& why, Release release) {
   SetPlayers({"P1", 900}, {"P2", 0});
   MergeScores();
   auto start = std::chrono::steady_clock::now();
   ProgramEnd end = EndOf(WriteScoreFile);
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(4900));
   EXPECT_EQ(end.Code, 101);
-  EXPECT_EQ(end.Console, "Runtime error 101 at WriteScoreFile score.dat.\n");
+  EXPECT_EQ(end.Console, "Runtime error 101 at WriteScoreFile score.dat.\n" + why + "\n");
   EXPECT_EQ(dir.Read("score.dat"), ExampleFile);
 
   std::thread other([release] {

@@ -1,6 +1,7 @@
 // The score file against POSIX file services: modes, owners, links, FIFOs, a file
 // size limit, advisory locks, and checks run as an ordinary user in a child process.
 #include <fcntl.h>
+#include <pwd.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -145,6 +146,13 @@ TEST(WriteScoreFile, WriteProtectedFileStaysAsItIs) {
 #endif
   TempDir dir;
   EXPECT_EQ(ProblemsAsOrdinaryUser(dir, [&] { return WriteProtectionProblems(dir); }), "");
+}
+
+// How the lock's holder is named: "user NAME, process PID".
+std::string HolderText(uid_t uid, pid_t pid) {
+  const passwd* entry = getpwuid(uid);
+  std::string user = entry != nullptr ? entry->pw_name : std::to_string(uid);
+  return "user " + user + ", process " + std::to_string(pid);
 }
 
 struct stat StatOf(const std::string& path) {
@@ -294,10 +302,153 @@ TEST(WriteScoreFile, WaitsForAnotherCopysLockThenFails) {
   int held = open(".score.lock", O_RDONLY | O_CREAT, 0644);
   ASSERT_GE(held, 0);
   ASSERT_EQ(flock(held, LOCK_EX), 0);
-  ExpectWriteWaitsForTheLock(dir, [held] {
+  std::string why = "Another copy of the game (" + HolderText(geteuid(), getpid()) +
+                    ") holds the high-score table; it was not written.";
+  ExpectWriteWaitsForTheLock(dir, why, [held] {
     flock(held, LOCK_UN);
     close(held);
   });
+}
+
+// Whatever has the lock file's name but is no lock file this run can open is refused:
+// the write fails, the table stays whole, and no copy ever falls back to locking the
+// very file that the write then replaces.
+TEST(WriteScoreFile, ALockFileThatIsNoLockFailsTheWriteAndKeepsTheTable) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "node's file layer makes no FIFOs and runs no child process";
+#endif
+  struct Case {
+    const char* Why;
+    std::function<void(const std::string&)> Make;
+  } cases[] = {
+      {"a directory", [](const std::string& p) { mkdir(p.c_str(), 0755); }},
+      {"a FIFO", [](const std::string& p) { mkfifo(p.c_str(), 0644); }},
+      {"a dangling link", [](const std::string& p) { symlink("gone", p.c_str()); }},
+      {"a link to a file", [](const std::string& p) {
+         std::ofstream(p + ".real").put('x');
+         symlink(".score.lock.real", p.c_str());
+       }},
+      {"a file this run cannot open", [](const std::string& p) {
+         std::ofstream(p).put('x');
+         chmod(p.c_str(), 0);
+       }},
+  };
+  for (const Case& c : cases) {
+    StartMachine();
+    ResetHighScores();
+    TempDir dir;
+    dir.Write("score.dat", "OLD\r\n7\r\n");
+    c.Make(dir.Path + "/.score.lock");
+    std::vector<std::string> before = DirectoryEntries(dir.Path);
+    std::string problems = ProblemsAsOrdinaryUser(dir, [&]() -> std::string {
+      SetTable(Example);
+      ProgramEnd end = EndOf(WriteScoreFile);
+      if (end.Console != "Runtime error 005 at WriteScoreFile score.dat.\n") return "ended with " + end.Console;
+      if (dir.Read("score.dat") != "OLD\r\n7\r\n") return "the table was written";
+      if (DirectoryEntries(dir.Path) != before) return "files were added or removed";
+      return "";
+    }, false);
+    EXPECT_EQ(problems, "") << c.Why;
+  }
+}
+
+// A copy that cannot make the lock file (its directory is closed to it) rewrites the
+// file in place holding a lock on the file itself; one that can make the lock file
+// waits for that lock too before it reads, merges and replaces the file.
+TEST(WriteScoreFile, WaitsForACopyThatRewritesTheFileInPlace) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "emscripten's flock does nothing; a page is one copy of the program";
+#endif
+  StartMachine();
+  ResetHighScores();
+  TempDir dir;
+  dir.Write("score.dat", ExampleFile);
+  ReadScoreFile();
+  int held = open("score.dat", O_RDONLY);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  constexpr auto Hold = std::chrono::milliseconds(400);
+  std::thread other([held, Hold] {
+    std::this_thread::sleep_for(Hold);
+    // What the other copy wrote in place while it held the lock.
+    std::ofstream("score.dat", std::ios::binary) << "OTHER\r\n500\r\n";
+    flock(held, LOCK_UN);
+    close(held);
+  });
+  SetPlayers({"P1", 900}, {"P2", 0});
+  MergeScores();
+  auto start = std::chrono::steady_clock::now();
+  ProgramEnd end = EndOf(WriteScoreFile);
+  auto took = std::chrono::steady_clock::now() - start;
+  other.join();
+  EXPECT_EQ(end.Code, -1) << end.Console;
+  EXPECT_GE(took, Hold);
+  EXPECT_EQ(dir.Read("score.dat"), "P1\r\n900\r\nOTHER\r\n500\r\n\r\n0\r\n\r\n0\r\n");
+  EXPECT_EQ(DirectoryEntries(dir.Path), std::vector<std::string>{"score.dat"});
+}
+
+// A temporary file whose writer still lives (it holds a lock on it until its rename) is
+// left alone; one nobody holds is what a killed write left, and goes.
+TEST(WriteScoreFile, RemovesOnlyTemporaryFilesNoLiveWriterHolds) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "emscripten's flock does nothing; a page is one copy of the program";
+#endif
+  StartMachine();
+  ResetHighScores();
+  TempDir dir;
+  dir.Write("score.dat", ExampleFile);
+  dir.Write(".score.dat.Stale1", "half");
+  dir.Write(".score.dat.Live22", "being written");
+  int live = open(".score.dat.Live22", O_RDONLY);
+  ASSERT_GE(live, 0);
+  ASSERT_EQ(flock(live, LOCK_EX), 0);
+  SetTable(Example);
+  ProgramEnd end = EndOf(WriteScoreFile);
+  close(live);
+  EXPECT_EQ(end.Code, -1) << end.Console;
+  EXPECT_EQ(DirectoryEntries(dir.Path), (std::vector<std::string>{".score.dat.Live22", "score.dat"}));
+  EXPECT_EQ(dir.Read(".score.dat.Live22"), "being written");
+}
+
+// Who holds the table is named when the system can tell, another user too.
+TEST(WriteScoreFile, ALockHeldTooLongNamesItsHolder) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "node runs no child process (fork)";
+#endif
+  if (geteuid() != 0) GTEST_SKIP() << "a lock of another user needs the super-user to make";
+  constexpr uid_t Nobody = 65534;
+  StartMachine();
+  ResetHighScores();
+  TempDir dir;
+  dir.Write("score.dat", ExampleFile);
+  int lockFd = open(".score.lock", O_RDONLY | O_CREAT, 0644);
+  ASSERT_GE(lockFd, 0);
+  int ready[2], done[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(done), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Another user's copy, holding the lock until the test is done.
+    close(done[1]);
+    char c = setgid(Nobody) == 0 && setuid(Nobody) == 0 && flock(lockFd, LOCK_EX) == 0 ? 'y' : 'n';
+    if (write(ready[1], &c, 1) != 1) _exit(2);
+    (void)read(done[0], &c, 1);
+    _exit(0);
+  }
+  close(lockFd);
+  char c = 0;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  ASSERT_EQ(c, 'y');
+  SetTable(Example);
+  ProgramEnd end = EndOf(WriteScoreFile);
+  close(done[1]);
+  waitpid(child, nullptr, 0);
+  for (int fd : {ready[0], ready[1], done[0]}) close(fd);
+  EXPECT_EQ(end.Code, 101);
+  EXPECT_EQ(end.Console, "Runtime error 101 at WriteScoreFile score.dat.\nAnother copy of the game (" +
+                             HolderText(Nobody, child) +
+                             ") holds the high-score table; it was not written.\n");
 }
 
 }  // namespace

@@ -82,11 +82,38 @@ TEST(WriteScoreFile, WaitsForAnotherCopysLockThenFails) {
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   OVERLAPPED at{};
   ASSERT_TRUE(LockFileEx(held, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at));
-  ExpectWriteWaitsForTheLock(dir, [held] {
+  const std::string why = "Another copy of the game holds the high-score table; it was not written.";
+  ExpectWriteWaitsForTheLock(dir, why, [held] {
     OVERLAPPED whole{};
     UnlockFileEx(held, 0, 1, 0, &whole);
     CloseHandle(held);
   });
+}
+
+TEST(WriteScoreFile, ALockFileThatIsNoLockFailsTheWriteAndKeepsTheTable) {
+  StartMachine();
+  ResetHighScores();
+  TempDir dir;
+  dir.Write("score.dat", "OLD\r\n7\r\n");
+  ASSERT_TRUE(CreateDirectoryW(Wide(dir.Path + "/.score.lock").c_str(), nullptr));
+  SetTable(Example);
+  ProgramEnd end = EndOf(WriteScoreFile);
+  EXPECT_EQ(end.Console, "Runtime error 005 at WriteScoreFile score.dat.\n");
+  EXPECT_EQ(dir.Read("score.dat"), "OLD\r\n7\r\n");
+  EXPECT_EQ(DirectoryEntries(dir.Path), (std::vector<std::string>{".score.lock", "score.dat"}));
+}
+
+TEST(WriteScoreFile, WaitsForACopyThatRewritesTheFileInPlace) {
+  GTEST_SKIP() << "a Windows copy that cannot make the lock file locks the score file, and the "
+                  "others do not wait for that lock";
+}
+
+TEST(WriteScoreFile, RemovesOnlyTemporaryFilesNoLiveWriterHolds) {
+  GTEST_SKIP() << "a Windows writer's temporary file carries no lock of its own";
+}
+
+TEST(WriteScoreFile, ALockHeldTooLongNamesItsHolder) {
+  GTEST_SKIP() << "Windows does not say who holds a byte-range lock";
 }
 
 }  // namespace
