@@ -46,6 +46,8 @@ add_custom_target(steinkette-web-shell DEPENDS ${STEINKETTE_WEB_SHELL})
 set(STEINKETTE_WEB_LINK_OPTIONS
   -sASYNCIFY "-sASYNCIFY_IMPORTS=['web_wait','web_lock_scores']" -sASYNCIFY_STACK_SIZE=65536
   -sENVIRONMENT=web -sSINGLE_FILE -sMINIFY_HTML=0 -sINITIAL_MEMORY=16777216
+  # The tabs' lock (src/platform/web/file_lock.cpp).
+  -Wl,--wrap=flock
   "SHELL:--js-library ${STEINKETTE_WEB_DIR}/web.js"
   "SHELL:--shell-file ${STEINKETTE_WEB_SHELL}")
 set(STEINKETTE_WEB_PAGE_DEPENDS ${STEINKETTE_WEB_DIR}/web.js ${STEINKETTE_WEB_SHELL})

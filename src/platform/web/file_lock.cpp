@@ -1,13 +1,15 @@
 // The browser's flock: every tab of the page is a copy of the program, and the lock they
-// share is the page's navigator.locks lock on the score file. Emscripten's own flock
-// pretends to succeed, which would let two tabs interleave their read, merge and write.
+// share on the score file is the page's navigator.locks lock. Emscripten's own flock
+// pretends to succeed, which would let two tabs interleave their read, merge and write;
+// the locks on the tab's own files (its temporary files) still do just that. The page is
+// linked with --wrap=flock, so that every flock of the program comes here.
 #include <sys/file.h>
 
 #include <cerrno>
 
 #include "platform/web/web_platform.h"
 
-extern "C" int flock(int fd, int operation) {
+extern "C" int __wrap_flock(int fd, int operation) {
   if (operation & LOCK_UN) {
     web_unlock_scores();
     return 0;

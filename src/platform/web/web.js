@@ -277,6 +277,16 @@ mergeInto(LibraryManager.library, {
       }
     },
 
+    // The lock every writer of the table takes: on the score file's lock file (named as
+    // the program names it) or, where there is none, on the score file. Other files (a
+    // temporary one being written) live in this tab alone, so their locks are its own.
+    isTabsLock: function(fd) {
+      var stream = FS.getStream(fd);
+      var path = stream && WebPage.canonical(stream.path);
+      if (!path) return false;
+      return WebPage.isScoreFile(path) || path === '/game/.score.lock';
+    },
+
     isScoreFile: function(path) {
       if (!path) return false;
       var parts = path.split('/');
@@ -518,10 +528,16 @@ mergeInto(LibraryManager.library, {
 
   web_lock_scores__deps: ['$WebPage'],
   web_lock_scores: function(fd) {
-    // Called by the page's own close write (the program asleep meanwhile, and not
-    // being woken): the page holds the lock already, or is leaving and cannot wait.
-    var direct = Asyncify.currData && Asyncify.state === Asyncify.State.Normal;
-    if (direct || !navigator.locks) return 0;
+    // Woken from its wait, the call is made again and must reach handleSleep.
+    if (Asyncify.state !== Asyncify.State.Rewinding) {
+      // Called by the page's own close write (the program asleep meanwhile): the page
+      // holds the lock already, or is leaving and cannot wait.
+      if (Asyncify.currData) return 0;
+      if (!navigator.locks || !WebPage.isTabsLock(fd)) return 0;
+      // Held already (the program locks the lock file and then the file itself): the
+      // first lock is the one the tabs share, given back when its file is closed.
+      if (WebPage.lockedFd >= 0) return 0;
+    }
     return Asyncify.handleSleep(function(wakeUp) {
       WebPage.programLocking = true;  // here, not on the call again that wakes it
       navigator.locks.request(WebPage.scoreKey, {ifAvailable: true}, function(lock) {
