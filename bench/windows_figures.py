@@ -3,7 +3,9 @@
 
     python3 bench/windows_figures.py BUILD_DIR
 
-  - 1000 x Delay(1), and 7001 x Delay(1) (the title's hold), with steinkette-probe.exe;
+  - 1000 x Delay(1), and 7001 x Delay(1) (the title's hold), with steinkette-probe.exe,
+    from the run's start on the machine clock to its end, and how far before its
+    deadline any Delay returned;
   - PlayTone(200, 6) captured with SDL's disk audio driver: length and pitch;
   - CPU of one core used by the game process (the wine process of steinkette.exe) in
     the title and in a game's turn loop, each over 10 s, and the same for the probe's
@@ -55,13 +57,20 @@ def run(build, program, *args, env):
 
 
 def delay_row(x, build, count, low, high):
-    out = run(build, "steinkette-probe.exe", "delay", str(count), "1", env=player_env(x)).stdout.strip()
-    # "delays N x 1 ms: ends at S s (returns at R s), ..."
+    r = run(build, "steinkette-probe.exe", "delay", str(count), "1", env=player_env(x))
+    out = r.stdout.strip()
+    # "delays N x 1 ms: last L s from their start on the machine clock (...), each
+    # returned at most E ms before its deadline (one frame: F ms), ..." The run is timed
+    # from where the machine clock begins it, not from the first call's real time: the
+    # wait before it ends a little late, and the clock makes that up within the run.
     try:
-        total = float(out.split("returns at ")[1].split(" s")[0])
+        total = float(out.split("last ")[1].split(" s")[0])
     except (IndexError, ValueError):
         return f"| {count} × Delay(1) | no result: {out!r} | {low:.2f}–{high:.2f} s | NO |"
-    return f"| {count} × Delay(1) | {out} | {low:.2f}–{high:.2f} s | {within(total, low, high)} |"
+    # The probe's exit code: 0 when no Delay returned more than a frame before its deadline.
+    within_rule = "yes" if r.returncode == 0 and within(total, low, high) == "yes" else "NO"
+    return (f"| {count} × Delay(1) | {out} | {low:.2f}–{high:.2f} s from the run's start on the machine clock, "
+            f"none more than a frame early | {within_rule} |")
 
 
 def tone_rows(x, build):

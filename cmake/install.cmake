@@ -41,6 +41,37 @@ add_custom_command(
   DEPENDS ${CMAKE_BINARY_DIR}/doc/changelog)
 add_custom_target(changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/doc/changelog.gz)
 
+# The software centres' screenshots, which the metainfo names by their published
+# address: screens of a scripted session on the headless machine, each as a 1280x960
+# window shows it.
+if(NOT WIN32 AND TARGET steinkette-build-data)
+  set(STEINKETTE_STORE_SHOTS_DIR ${CMAKE_BINARY_DIR}/screenshots)
+  set(session ${STEINKETTE_STORE_SHOTS_DIR}/session)
+  set(shots title:run-03-name game:run-11-selected commentary:run-13-commentary)
+  set(commands)
+  set(outputs)
+  foreach(shot ${shots})
+    string(REPLACE ":" ";" pair ${shot})
+    list(GET pair 0 name)
+    list(GET pair 1 screen)
+    list(APPEND commands COMMAND steinkette-build-data --enlarge ${session}/${screen}.png
+      ${STEINKETTE_STORE_SHOTS_DIR}/${name}.png 1280x960)
+    list(APPEND outputs ${STEINKETTE_STORE_SHOTS_DIR}/${name}.png)
+  endforeach()
+  add_custom_command(
+    OUTPUT ${outputs}
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${session}
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${STEINKETTE_DATA_DIR} ${session}
+    COMMAND ${CMAKE_COMMAND} -E chdir ${session}
+      $<TARGET_FILE:steinkette-headless> --seed 7 ${CMAKE_SOURCE_DIR}/tools/screenshots.run
+    ${commands}
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${session}
+    DEPENDS data ${STEINKETTE_DATA_DIR}/.stamp steinkette-headless steinkette-build-data
+      ${CMAKE_SOURCE_DIR}/tools/screenshots.run
+    COMMENT "Taking the software centres' screenshots")
+  add_custom_target(screenshots ALL DEPENDS ${outputs})
+endif()
+
 if(TARGET steinkette)
   install(TARGETS steinkette RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
@@ -48,8 +79,8 @@ install(TARGETS steinkette-headless RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${STEINKETTE_DATA_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/steinkette
   FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
   PATTERN ".*" EXCLUDE)
-install(FILES dist/steinkette.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES dist/steinkette.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES dist/io.github.steinkette.steinkette.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES dist/io.github.steinkette.steinkette.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(DIRECTORY ${STEINKETTE_ICON_DIR}/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons
   PATTERN ".stamp" EXCLUDE)
 install(FILES ${STEINKETTE_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)

@@ -1,5 +1,6 @@
 // steinkette-build-data <assets> <data>: builds every data file of the game from its
 // sources. steinkette-build-data --contact-sheet <data> <png dir>: paints the screens.
+// steinkette-build-data --enlarge <in.png> <out.png> WxH: a screenshot at a window's size.
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,8 +13,10 @@
 
 #include "contact_sheet.h"
 #include "data_writers.h"
+#include "enlarge_screenshot.h"
 #include "display/loaders.h"
 #include "paint.h"
+#include "platform/sdl/frame.h"
 #include "pictures.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
@@ -67,13 +70,27 @@ void BuildData(const fs::path& assets, const fs::path& out) {
 int Usage() {
   std::fprintf(stderr,
                "usage: steinkette-build-data <assets dir> <data dir>\n"
-               "       steinkette-build-data --contact-sheet <data dir> <png dir>\n");
+               "       steinkette-build-data --contact-sheet <data dir> <png dir>\n"
+               "       steinkette-build-data --enlarge <in.png> <out.png> WxH\n");
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 5 && std::strcmp(argv[1], "--enlarge") == 0) {
+    int width = 0, height = 0;
+    if (std::sscanf(argv[4], "%dx%d", &width, &height) != 2 || width < 320 || height < 240 || width > MaxStretch ||
+        height > MaxStretch)
+      return Usage();
+    try {
+      EnlargeScreenshot(argv[2], argv[3], width, height);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "steinkette-build-data: %s\n", e.what());
+      return 1;
+    }
+    return 0;
+  }
   if (argc != 3 && argc != 4) return Usage();
   HeadlessConsoleMuted = true;
   HeadlessStart(HeadlessOptions{});

@@ -38,8 +38,11 @@ void ShowPicture() {
 
 int DelayScenario(int count, int ms) {
   Delay(300);  // the window has just opened: let its first pictures pass
-  int64_t shortest = INT64_MAX, longest = 0, behind = 0;
+  int64_t shortest = INT64_MAX, longest = 0, behind = 0, early = 0;
   int64_t start = RealNowNs();
+  // The run begins where the machine clock stands: where the Delay before it ended. The
+  // wait for that came back a little after it in real time, so the first call is later.
+  int64_t startDue = ClockDueNs();
   uint64_t waits = ClockWaits;
   for (int i = 0; i < count; ++i) {
     int64_t a = RealNowNs();
@@ -48,16 +51,21 @@ int DelayScenario(int count, int ms) {
     shortest = std::min(shortest, now - a);
     longest = std::max(longest, now - a);
     behind = std::max(behind, now - ClockDueNs());  // how late a wake-up came
+    early = std::max(early, ClockDueNs() - now);     // how far before its deadline it returned
   }
-  int64_t total = RealNowNs() - start;
-  // What follows the run (a tone, a picture) is due at the run's end on the machine
-  // clock; the program itself may get there up to one lead earlier.
-  int64_t due = std::max(ClockDueNs(), start + total) - start;
-  std::printf("delays %d x %d ms: ends at %.4f s (returns at %.4f s), single delays %.1f to %.1f ms, "
-              "%llu wakes, clock at most %.2f ms behind\n",
-              count, ms, due / 1e9, total / 1e9, shortest / 1e6, longest / 1e6,
-              static_cast<unsigned long long>(ClockWaits - waits), behind / 1e6);
-  return shortest >= ms * 1000000LL - ClockLeadNs() ? 0 : 1;
+  int64_t end = RealNowNs();
+  int64_t endDue = ClockDueNs();
+  // What follows the run (a tone, a picture) is due at its end on the machine clock, or
+  // comes when the last call returned, if that was later.
+  int64_t length = std::max(endDue, end) - startDue;
+  std::printf("delays %d x %d ms: last %.4f s from their start on the machine clock (the first call %.2f ms after "
+              "it, the last return %.4f s after the first call), each returned at most %.2f ms before its deadline "
+              "(one frame: %.2f ms), single delays %.1f to %.1f ms, %llu wakes, clock at most %.2f ms behind\n",
+              count, ms, length / 1e9, (start - startDue) / 1e6, (end - start) / 1e9, early / 1e6,
+              ClockLeadNs() / 1e6, shortest / 1e6, longest / 1e6, static_cast<unsigned long long>(ClockWaits - waits),
+              behind / 1e6);
+  // The clock's rule: a Delay ends no earlier than one frame before its deadline.
+  return early <= ClockLeadNs() ? 0 : 1;
 }
 
 int64_t ThreadCpuNs() {

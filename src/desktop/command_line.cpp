@@ -1,12 +1,69 @@
-// Options in both languages, parsed by CLI11.
+// Options in both languages, parsed by CLI11. The help and the messages are our own
+// text: CLI11's would show its types and rules instead of what the player may write.
 #include "desktop/command_line.h"
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <filesystem>
+#include <string_view>
+
+#include "desktop/user_dirs.h"
 
 #ifndef STEINKETTE_VERSION
 #define STEINKETTE_VERSION "unknown"
 #endif
+
+namespace {
+
+// The help reads like the man page's synopsis; each option's line in both languages.
+constexpr std::string_view HelpText =
+    "Steinkette: zwei Spieler, ein Brett, eine Kette aus Steinen.\n"
+    "Steinkette: two players, one board, one chain of stones.\n"
+    "\n"
+    "Aufruf / usage:\n"
+    "  steinkette [--fullscreen | --window] [--size WxH] [--scale N | --smooth]\n"
+    "             [--volume 0..100] [--mute] [--data-dir DIR] [--record FILE]\n"
+    "             [--final-dump FILE]\n"
+    "  steinkette --help | --version\n"
+    "\n"
+    "  --fullscreen        Vollbild / full screen\n"
+    "  --window            im Fenster / in a window\n"
+    "  --size WxH          Fenstergröße, 4:3 gehalten / window size, kept at 4:3\n"
+    "  --scale N           genau N-mal 320x240, N 1..64 / exactly N times 320x240\n"
+    "  --smooth            scharf vergrößert, dann weich gestreckt /\n"
+    "                      crisp, then smoothly stretched\n"
+    "  --volume 0..100     Lautstärke / volume\n"
+    "  --mute              ohne Ton / silent\n"
+    "  --data-dir DIR      Spiel in DIR, wie es ist / play in DIR as it is\n"
+    "  --record FILE       Sitzung für steinkette-headless aufzeichnen /\n"
+    "                      record the session for steinkette-headless\n"
+    "  --final-dump FILE   Zustand am Ende als JSON / the state at the end as JSON\n"
+    "  -h, --help          diese Hilfe / this help\n"
+    "  --version           Version zeigen / show the version\n"
+    "\n"
+    "Ein Spieler namens COMPUTER wird vom Rechner gespielt; zwei COMPUTER spielen\n"
+    "eine Vorführpartie.\n"
+    "A player named COMPUTER is played by the computer; two COMPUTER seats play a\n"
+    "demonstration game.\n"
+    "\n";
+
+constexpr const char* Hint = "steinkette --help: Optionen / options\n";
+
+int Refuse(const std::string& message) {
+  std::fprintf(stderr, "steinkette: %s\n%s", message.c_str(), Hint);
+  return 2;
+}
+
+// A whole number from low to high, digits only.
+bool ParseWhole(const std::string& text, int low, int high, int* value) {
+  if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  int v = std::stoi(text);
+  if (v < low || v > high) return false;
+  *value = v;
+  return true;
+}
+
+}  // namespace
 
 bool ParseWindowSize(const std::string& text, int* width, int* height) {
   int w = 0, h = 0, used = 0;
@@ -27,67 +84,82 @@ bool ParseWindowSize(const std::string& text, int* width, int* height) {
 }
 
 int ParseCommandLine(int argc, char** argv, WindowOptions& options, RunChoices& choices) {
-  CLI::App app{
-      "Steinkette: zwei Spieler, ein Brett, eine Kette aus Steinen.\n"
-      "Steinkette: two players, one board, one chain of stones."};
-  app.set_help_flag("-h,--help", "Diese Hilfe / this help");
-  app.set_version_flag("--version", std::string("steinkette ") + STEINKETTE_VERSION,
-                       "Version zeigen / show the version");
-  bool fullscreen = false, window = false, smooth = false, mute = false;
-  std::string size;
-  int scale = 0, volume = -1;
-  auto* full = app.add_flag("--fullscreen", fullscreen, "Vollbild / full screen");
-  auto* win = app.add_flag("--window", window, "im Fenster / in a window");
-  full->excludes(win);
-  app.add_option("--size", size, "Fenstergröße, 4:3 gehalten / window size, kept at 4:3")
-      ->type_name("WxH");
-  auto* scaleOption = app.add_option("--scale", scale,
-                                     "N-fach ganzzahlig vergrößert / integer scaling N times 320x240")
-                          ->check(CLI::Range(1, 64))
-                          ->type_name("N");
-  auto* smoothOption = app.add_flag("--smooth", smooth,
-                                    "scharf vergrößert, dann weich gestreckt / crisp, then smoothly stretched");
-  scaleOption->excludes(smoothOption);
-  app.add_option("--volume", volume, "Lautstärke / volume")->check(CLI::Range(0, 100))->type_name("0..100");
-  app.add_flag("--mute", mute, "ohne Ton / silent");
-  app.add_option("--data-dir", choices.DataDir,
-                 "Spiel in DIR, wie es ist / play in DIR as it is")
-      ->check(CLI::ExistingDirectory)
-      ->type_name("DIR");
-  app.add_option("--record", choices.Record,
-                 "Sitzung aufzeichnen / record the session for steinkette-headless")
-      ->type_name("FILE");
-  app.add_option("--final-dump", choices.FinalDump,
-                 "Zustand am Ende als JSON / the state at the end as JSON")
-      ->type_name("FILE");
-  app.footer(
-      "Einstellungen / settings: $XDG_CONFIG_HOME/steinkette/settings.ini\n"
-      "Spielverzeichnis / game directory: $XDG_DATA_HOME/steinkette");
+  CLI::App app;
+  app.set_help_flag();
+  app.allow_extras();  // named in our own message below
+  bool help = false, fullscreen = false, window = false, smooth = false, mute = false;
+  app.add_flag("-h,--help", help);
+  app.set_version_flag("--version", std::string("steinkette ") + STEINKETTE_VERSION);
+  app.add_flag("--fullscreen", fullscreen);
+  app.add_flag("--window", window);
+  app.add_flag("--smooth", smooth);
+  app.add_flag("--mute", mute);
+  // Values as text, checked here; a value left out reads as empty and is refused.
+  std::string size, scale, volume, dataDir, record, finalDump;
+  std::pair<const char*, std::string*> valued[] = {{"--size", &size},         {"--scale", &scale},
+                                                  {"--volume", &volume},     {"--data-dir", &dataDir},
+                                                  {"--record", &record},     {"--final-dump", &finalDump}};
+  for (auto& [name, value] : valued)
+    app.add_option(name, *value)->expected(0, 1)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   try {
     app.parse(argc, argv);
-  } catch (const CLI::CallForHelp& e) {
-    return app.exit(e);
   } catch (const CLI::CallForVersion& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
-    std::fprintf(stderr, "steinkette: %s\nsteinkette --help: Optionen / options\n", e.what());
-    return 2;
+    // What CLI11 still refuses itself: a flag given a value it cannot read as yes or no.
+    for (int i = 1; i < argc; ++i)
+      for (const char* flag : {"--help", "--fullscreen", "--window", "--smooth", "--mute"})
+        if (std::string_view(argv[i]).starts_with(std::string(flag) + "="))
+          return Refuse(std::string(flag) + ": ohne Wert / takes no value: " + argv[i]);
+    return Refuse(std::string("ungültige Befehlszeile / bad command line: ") + e.what());
   }
-  if (!size.empty() && !ParseWindowSize(size, &options.Width, &options.Height)) {
-    std::fprintf(stderr, "steinkette: --size: expected WxH, e.g. 1280x960, not '%s'\n", size.c_str());
-    return 2;
+  if (help) {
+    std::string text(HelpText);
+    text += UserDirsHelp();
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return 0;
   }
+  bool afterOptions = false;
+  for (const std::string& extra : app.remaining()) {
+    if (extra == "--" && !afterOptions) {  // the end of the options, as everywhere
+      afterOptions = true;
+      continue;
+    }
+    if (extra.size() > 1 && extra[0] == '-' && !afterOptions)
+      return Refuse("unbekannte Option / unknown option: " + extra);
+    return Refuse("unerwartetes Argument / unexpected argument: " + extra);
+  }
+  for (auto& [name, value] : valued) {
+    const CLI::Option* option = app.get_option(name);
+    if (option->count() > 1) return Refuse(std::string(name) + ": nur einmal / only once");
+    if (option->count() == 1 && value->empty()) return Refuse(std::string(name) + ": Wert fehlt / needs a value");
+  }
+  if (fullscreen && window) return Refuse("--fullscreen, --window: eins von beiden / one or the other");
+  if (!scale.empty() && smooth) return Refuse("--scale, --smooth: eins von beiden / one or the other");
+  int scaleValue = 0, volumeValue = -1;
+  if (!scale.empty() && !ParseWhole(scale, 1, 64, &scaleValue))
+    return Refuse("--scale: 1 bis 64, nicht '" + scale + "' / 1 to 64, not '" + scale + "'");
+  if (!volume.empty() && !ParseWhole(volume, 0, 100, &volumeValue))
+    return Refuse("--volume: 0 bis 100, nicht '" + volume + "' / 0 to 100, not '" + volume + "'");
+  if (!size.empty() && !ParseWindowSize(size, &options.Width, &options.Height))
+    return Refuse("--size: WxH wie 1280x960, nicht '" + size + "' / WxH like 1280x960, not '" + size + "'");
+  std::error_code error;
+  if (!dataDir.empty() && !std::filesystem::is_directory(dataDir, error))
+    return Refuse("--data-dir: kein Verzeichnis / not a directory: " + dataDir);
+  choices.DataDir = dataDir;
+  choices.Record = record;
+  choices.FinalDump = finalDump;
   if (fullscreen) options.Fullscreen = true;
   if (window) options.Fullscreen = false;
-  if (scale > 0) {
-    options.Scale = scale;
+  if (scaleValue > 0) {
+    options.Scale = scaleValue;
     options.Smooth = false;
   }
   if (smooth) {
     options.Scale = 0;
     options.Smooth = true;
   }
-  if (volume >= 0) options.Volume = volume;
+  if (volumeValue >= 0) options.Volume = volumeValue;
   if (mute) options.Mute = true;
   return ContinueRun;
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/console.h"
 #include "desktop/command_line.h"
 #include "desktop/game_dir.h"
 #include "desktop/icon_art.h"
@@ -59,6 +60,8 @@ std::string Absolute(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything prints: the help's umlauts and line ends as on every console line.
+  ConsoleStart();
   // The command line alone first: --help, --version and mistakes need no settings.
   WindowOptions scratch;
   RunChoices choices;
@@ -82,7 +85,8 @@ int main(int argc, char** argv) {
   Session.FinalDump = Absolute(choices.FinalDump);
   if (!EnterRunDirectory(choices)) return 1;
   if (!choices.Record.empty() && !RecordOpen(choices.Record.c_str())) {
-    std::fprintf(stderr, "steinkette: cannot write %s\n", choices.Record.c_str());
+    std::fprintf(stderr, "steinkette: --record: kann %s nicht schreiben / cannot write %s\n",
+                 choices.Record.c_str(), choices.Record.c_str());
     return 2;
   }
   // Started from a desktop menu nobody reads the console: a run-time error shows a box.

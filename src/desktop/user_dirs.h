@@ -11,5 +11,7 @@ std::filesystem::path UserGameDir();
 // The directory of the remembered settings (settings.ini). POSIX:
 // $XDG_CONFIG_HOME/steinkette, by default ~/.config/steinkette. Empty as above.
 std::filesystem::path UserConfigDir();
+// The two directories as the help names them, one line each.
+const char* UserDirsHelp();
 // The running executable's own file, absolute; empty when the host cannot tell.
 std::filesystem::path ExecutablePath();

@@ -35,3 +35,8 @@ std::filesystem::path ExecutablePath() {
   std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
   return error ? std::filesystem::path() : self;
 }
+
+const char* UserDirsHelp() {
+  return "Einstellungen / settings:          $XDG_CONFIG_HOME/steinkette/settings.ini\n"
+         "Spielverzeichnis / game directory: $XDG_DATA_HOME/steinkette\n";
+}

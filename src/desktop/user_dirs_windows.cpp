@@ -39,3 +39,8 @@ std::filesystem::path ExecutablePath() {
     buffer.resize(buffer.size() * 2);  // cut short: try a longer buffer
   }
 }
+
+const char* UserDirsHelp() {
+  return "Einstellungen / settings:          %APPDATA%\\Steinkette\\settings.ini\n"
+         "Spielverzeichnis / game directory: %APPDATA%\\Steinkette\n";
+}

@@ -6,7 +6,8 @@ deb = sys.argv[1]
 listing = subprocess.run(["dpkg-deb", "-c", deb], capture_output=True, text=True, check=True).stdout
 paths = {line.split()[-1].lstrip(".") for line in listing.splitlines()}
 wanted = ["/usr/games/steinkette", "/usr/games/steinkette-headless",
-          "/usr/share/applications/steinkette.desktop", "/usr/share/metainfo/steinkette.metainfo.xml",
+          "/usr/share/applications/io.github.steinkette.steinkette.desktop",
+          "/usr/share/metainfo/io.github.steinkette.steinkette.metainfo.xml",
           "/usr/share/man/man6/steinkette.6.gz", "/usr/share/doc/steinkette/copyright",
           "/usr/share/steinkette/daten2.pal", "/usr/share/steinkette/score.dat"]
 wanted += [f"/usr/share/icons/hicolor/{n}x{n}/apps/steinkette.png" for n in (16, 32, 48, 64, 128, 256)]

@@ -19,6 +19,7 @@ from xsession import XSession, XSessionTest, have  # noqa: E402
 
 PROGRAM = os.environ.get("STEINKETTE_SDL")
 DATA = os.environ.get("STEINKETTE_DATA_DIR")
+SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 START_DELAY = 2.5  # the blank line's wait in text mode before the title
 
 
@@ -70,14 +71,21 @@ class DesktopTest(XSessionTest):
         cases = [
             (["--help"], 0, r"Vollbild / full screen.*--record FILE", ""),
             (["--version"], 0, r"^steinkette \d+\.\d+\.\d+\n$", ""),
-            (["--bogus"], 2, "", r"--bogus"),
-            (["--scale", "0"], 2, "", r"--scale"),
-            (["--scale", "2", "--smooth"], 2, "", r"excludes"),
-            (["--fullscreen", "--window"], 2, "", r"excludes"),
-            (["--volume", "101"], 2, "", r"--volume"),
-            (["--size", "640"], 2, "", r"--size: expected WxH"),
-            (["--data-dir", "/nonexistent/dir"], 2, "", r"--data-dir"),
-            (["--record", "/nonexistent/dir/session.run"], 2, "", r"cannot write /nonexistent/dir/session.run"),
+            (["--bogus"], 2, "", r"unbekannte Option / unknown option: --bogus\n"),
+            (["stray"], 2, "", r"unerwartetes Argument / unexpected argument: stray\n"),
+            (["--", "--mute"], 2, "", r"unerwartetes Argument / unexpected argument: --mute\n"),
+            (["--mute=maybe"], 2, "", r"--mute: ohne Wert / takes no value: --mute=maybe\n"),
+            (["--scale", "0"], 2, "", r"--scale: 1 bis 64, nicht '0' / 1 to 64, not '0'"),
+            (["--scale", "2", "--smooth"], 2, "", r"--scale, --smooth: eins von beiden / one or the other"),
+            (["--fullscreen", "--window"], 2, "", r"--fullscreen, --window: eins von beiden / one or the other"),
+            (["--volume", "101"], 2, "", r"--volume: 0 bis 100, nicht '101' / 0 to 100, not '101'"),
+            (["--volume", "x"], 2, "", r"--volume: 0 bis 100, nicht 'x'"),
+            (["--size", "640"], 2, "", r"--size: WxH wie 1280x960, nicht '640' / WxH like 1280x960"),
+            (["--size"], 2, "", r"--size: Wert fehlt / needs a value"),
+            (["--size", "640x480", "--size", "800x600"], 2, "", r"--size: nur einmal / only once"),
+            (["--data-dir", "/nonexistent/dir"], 2, "", r"--data-dir: kein Verzeichnis / not a directory"),
+            (["--record", "/nonexistent/dir/session.run"], 2, "",
+             r"kann /nonexistent/dir/session.run nicht schreiben / cannot write /nonexistent/dir/session.run"),
         ]
         env = dict(self.x.env(), DISPLAY=":9999")  # a window would fail: none is opened
         for args, code, out_re, err_re in cases:
@@ -89,6 +97,25 @@ class DesktopTest(XSessionTest):
                 if err_re:
                     self.assertRegex(run.stderr, err_re)
                 self.assertNotIn("Grafikkarte", run.stdout, "the program itself did not start")
+
+    def test_help_names_what_the_man_page_names_without_the_parsers_notation(self):
+        # Every option of the man page's synopsis, with its argument as written there,
+        # and the files where this host keeps them; none of the parser's own notation.
+        with open(os.path.join(SOURCE, "dist", "steinkette.6"), encoding="utf-8") as f:
+            page = f.read()
+        synopsis = page.split(".SH SYNOPSIS")[1].split(".SH")[0].replace("\\-", "-")
+        options = re.findall(r"--[a-z-]+", synopsis)
+        self.assertGreaterEqual(len(options), 10, synopsis)
+        run = subprocess.run([PROGRAM, "--help"], capture_output=True, timeout=30)
+        self.assertEqual(run.returncode, 0)
+        self.assertNotIn(b"\r", run.stdout)
+        text = run.stdout.decode("utf-8")
+        for option in options + ["--help", "--version", "WxH", "0..100", "DIR", "FILE"]:
+            self.assertIn(option, text)
+        for clutter in ("Excludes", "INT", "TEXT", ":DIR", "DIR:", "[0 - ", "Usage:", "Options:"):
+            self.assertNotIn(clutter, text)
+        self.assertIn("COMPUTER", text)
+        self.assertRegex(text, r"settings\.ini\n")
 
     def test_window_size_and_full_screen(self):
         cases = [

@@ -74,5 +74,28 @@ class PlayersZip(unittest.TestCase):
             self.assertEqual(f.read(), played)
 
 
+    def test_help_version_and_mistakes_are_utf8_lines_ending_in_lf(self):
+        # The text the program prints before it runs: LF line ends as on every console
+        # line, umlauts in UTF-8, and the player's files where Windows keeps them.
+        cases = [(["--help"], 0, "stdout", ["Fenstergröße", "Vorführpartie", "%APPDATA%\\Steinkette\\settings.ini"]),
+                 (["--version"], 0, "stdout", ["steinkette "]),
+                 (["--volume", "101"], 2, "stderr", ["0 bis 100", "steinkette --help: Optionen / options\n"]),
+                 (["--bogus"], 2, "stderr", ["unbekannte Option / unknown option: --bogus"])]
+        env = dict(os.environ)
+        env.pop("DISPLAY", None)
+        for args, code, stream, wanted in cases:
+            with self.subTest(args=args):
+                r = subprocess.run([WINE_RUN, os.path.join(self.game, "steinkette.exe"), *args], cwd=self.root,
+                                   env=env, capture_output=True, timeout=120)
+                self.assertEqual(r.returncode, code, r.stderr[-2000:])
+                out = getattr(r, stream)
+                self.assertNotIn(b"\r", out)
+                self.assertTrue(out.endswith(b"\n"), out)
+                text = out.decode("utf-8")
+                for w in wanted:
+                    self.assertIn(w, text)
+                self.assertNotIn("XDG", text)
+
+
 if __name__ == "__main__":
     unittest.main(verbosity=2)

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "base/console.h"
 #include "inspect/snapshots.h"
 #include "platform/headless/headless.h"
 #include "shell/program.h"
@@ -32,6 +33,7 @@ bool CanWriteDumpAt(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  ConsoleStart();  // before CLI11 prints: LF line ends on every host
   CLI::App app{"Runs Steinkette on a scripted machine with a virtual clock."};
   // On Windows CLI11 would read "/name" as an option; a path there is a path.
   app.allow_windows_style_options(false);
