@@ -55,6 +55,8 @@ function(steinkette_windows_targets)
           WORLD_READ WORLD_EXECUTE)
     endif()
   endforeach()
+  # The wine tests are Python scripts run natively (a path, not the imported target, so
+  # that the emulator does not wrap them and lose their exit code).
   # The player's zip: Steinkette/steinkette.exe, stripped, its data files in data/
   # beside it, and the short German and English read-me.
   if(TARGET steinkette AND TARGET data)
@@ -73,15 +75,22 @@ function(steinkette_windows_targets)
       COMMENT "Packing ${zip}")
     add_custom_target(windows-zip ALL DEPENDS ${zip})
     add_test(NAME windows.test_zip
-      COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tests/windows/test_zip.py)
+      COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/windows/test_zip.py)
     set_tests_properties(windows.test_zip PROPERTIES TIMEOUT 300 RUN_SERIAL ON ENVIRONMENT
       "STEINKETTE_ZIP=${zip};STEINKETTE_WINE_RUN=${STEINKETTE_WINE_DIR}/wine-run;WINEPREFIX=${STEINKETTE_WINE_DIR}/prefix")
+  endif()
+  # Where the game directory cannot be had.
+  if(TARGET steinkette AND TARGET data)
+    add_test(NAME windows.test_game_dir
+      COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/windows/test_game_dir.py)
+    set_tests_properties(windows.test_game_dir PROPERTIES TIMEOUT 300 RUN_SERIAL ON ENVIRONMENT
+      "STEINKETTE_EXE=$<TARGET_FILE:steinkette>;STEINKETTE_DATA_DIR=${STEINKETTE_DATA_DIR};STEINKETTE_WINE_RUN=${STEINKETTE_WINE_DIR}/wine-run;WINEPREFIX=${STEINKETTE_WINE_DIR}/prefix")
   endif()
   # The same session as on Linux, byte for byte, given a Linux build to compare with.
   set(STEINKETTE_NATIVE_BUILD "" CACHE PATH "A Linux build of this tree, for the comparison")
   if(STEINKETTE_NATIVE_BUILD AND TARGET steinkette-headless)
     add_test(NAME windows.test_same_session
-      COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/tests/windows/test_same_session.py)
+      COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/windows/test_same_session.py)
     set_tests_properties(windows.test_same_session PROPERTIES TIMEOUT 600 ENVIRONMENT
       "STEINKETTE_HEADLESS=${STEINKETTE_WINE_DIR}/steinkette-headless;STEINKETTE_DATA_DIR=${STEINKETTE_DATA_DIR};STEINKETTE_NATIVE_HEADLESS=${STEINKETTE_NATIVE_BUILD}/steinkette-headless;STEINKETTE_NATIVE_DATA_DIR=${STEINKETTE_NATIVE_BUILD}/data;STEINKETTE_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
   endif()

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 #include "base/console.h"
@@ -25,31 +26,33 @@ namespace {
 
 // Where the program runs: --data-dir, or a directory that already holds the data files
 // (a player's own folder, a test's), or else the player's game directory with the
-// installed data brought up to date. Returns false when it cannot get there.
-bool EnterRunDirectory(const RunChoices& choices) {
-  std::error_code error;
-  fs::path dir = choices.DataDir;
-  if (dir.empty()) {
-    if (HoldsDataFiles(".")) return true;
-    fs::path game = UserGameDir();
-    fs::path installed = InstalledDataDir(ExecutablePath());
-    if (game.empty()) {
-      std::fprintf(stderr, "steinkette: no home directory for the game; playing here\n");
-      return true;
-    }
-    if (!installed.empty()) {
-      std::string failure = BringDataFiles(installed, game);
-      // Files that could not be brought leave the old ones, which still play.
-      if (!failure.empty()) std::fprintf(stderr, "steinkette: %s\n", failure.c_str());
-    }
-    dir = game;
+// installed data brought up to date. Returns "" or why it cannot get there; files that
+// could not be brought leave the old ones, which still play, and are only noted.
+std::string EnterRunDirectory(const RunChoices& choices) {
+  if (!choices.DataDir.empty()) return EnterGameDir(choices.DataDir, false);
+  if (HoldsDataFiles(".")) return {};
+  fs::path game = UserGameDir();
+  if (game.empty()) {
+    std::fprintf(stderr, "steinkette: no home directory for the game; playing here\n");
+    return {};
   }
-  fs::current_path(dir, error);
-  if (error) {
-    std::fprintf(stderr, "steinkette: cannot enter %s: %s\n", dir.string().c_str(), error.message().c_str());
-    return false;
+  fs::path exe = ExecutablePath();
+  fs::path installed = InstalledDataDir(exe);
+  if (installed.empty()) {
+    // Nothing to bring: the game directory must hold the files already.
+    std::error_code error;
+    if (!fs::is_directory(game, error) || !HoldsDataFiles(game))
+      return "no data files: none beside the program (" + InstalledDataPlaces(exe) +
+             ") and none in the game directory " + game.string();
+    return EnterGameDir(game, false);
   }
-  return true;
+  std::string failure = EnterGameDir(game, true);
+  if (!failure.empty()) return failure;
+  for (const std::string& note : BringDataFiles(installed)) {
+    std::fprintf(stderr, "steinkette: %s\n", note.c_str());
+    Session.StartNotes += (Session.StartNotes.empty() ? "" : "\n") + note;
+  }
+  return {};
 }
 
 std::string Absolute(const std::string& path) {
@@ -83,19 +86,29 @@ int main(int argc, char** argv) {
   // Names given on the command line mean the directory it was given in.
   choices.Record = Absolute(choices.Record);
   Session.FinalDump = Absolute(choices.FinalDump);
-  if (!EnterRunDirectory(choices)) return 1;
+  // Started from a desktop menu nobody reads the console: a failure shows a box.
+  Session.ErrorBox = !StartedFromTerminal();
+  std::string failure = EnterRunDirectory(choices);
+  if (!failure.empty()) {
+    SessionStartFailed(failure);
+    return StartFailed;
+  }
   if (!choices.Record.empty() && !RecordOpen(choices.Record.c_str())) {
     std::fprintf(stderr, "steinkette: --record: kann %s nicht schreiben / cannot write %s\n",
                  choices.Record.c_str(), choices.Record.c_str());
     return 2;
   }
-  // Started from a desktop menu nobody reads the console: a run-time error shows a box.
-  Session.ErrorBox = !StartedFromTerminal();
   // The window's class, for the desktop file's StartupWMClass and the task bar.
   SDL_setenv("SDL_VIDEO_X11_WMCLASS", "steinkette", 0);
   SDL_SetHint(SDL_HINT_APP_NAME, "Steinkette");
 
   bool video = SdlStart();
+  // No adapter means no display; a window that fails on a display that is there is
+  // another matter.
+  if (!video && DisplayFound) {
+    SessionStartFailed(std::string("cannot open the window: ") + SdlFailureReason());
+    return StartFailed;
+  }
   code = ProgramMain();
   // Without a window the program has said there is no adapter; say why.
   if (!video) std::fprintf(stderr, "steinkette: %s\n", SdlFailureReason());

@@ -51,8 +51,19 @@ void SessionEnd(int code) {
   RecordClose();
   NoteWindowState(Window);
   if (!Session.SettingsFile.empty() && VideoReady) WriteSettings(Session.SettingsFile, SdlOptions);
-  // A run-time error's line goes to a console nobody reads when the desktop started us.
-  if (code != 0 && Session.ErrorBox && !LastLine.empty())
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Steinkette", LastLine.c_str(), nullptr) != 0)
-      std::fprintf(stderr, "steinkette: no message box: %s\n", SDL_GetError());
+  // A run-time error's line goes to a console nobody reads when the desktop started us;
+  // what went wrong at start may be its cause.
+  if (code != 0 && Session.ErrorBox && !LastLine.empty()) {
+    std::string text = LastLine;
+    if (!Session.StartNotes.empty()) text += "\n\n" + Session.StartNotes;
+    if (!HostShowErrorBox(text.c_str(), code)) std::fprintf(stderr, "steinkette: no message box: %s\n", SDL_GetError());
+  }
+}
+
+void SessionStartFailed(const std::string& message) {
+  std::fprintf(stderr, "steinkette: %s\n", message.c_str());
+  std::string text = message;
+  if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
+  if (Session.ErrorBox && !HostShowErrorBox(text.c_str(), StartFailed))
+    std::fprintf(stderr, "steinkette: no message box: %s\n", SDL_GetError());
 }

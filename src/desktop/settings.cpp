@@ -4,11 +4,11 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <system_error>
 
 #include "base/host_files.h"
+#include "base/runtime_error.h"
 
 namespace {
 
@@ -78,14 +78,36 @@ bool Apply(const std::string& key, const std::string& value, WindowOptions& o) {
 }  // namespace
 
 void ReadSettings(const std::filesystem::path& file, WindowOptions& options) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return;
-  std::string line, bad;
+  // A settings file is a few short lines: one larger than this is not ours. Only a
+  // regular file is read, so that a FIFO or a device cannot hold up the start.
+  constexpr size_t MaxSize = 64 * 1024;
+  std::string name = file.string();
+  HostFile in;
+  int code = HostOpenRegularFile(name.c_str(), in);
+  if (code == ErrorFileNotFound || code == ErrorPathNotFound) return;
+  if (code != 0) {
+    std::fprintf(stderr, "steinkette: %s: passed over (%s)\n", name.c_str(),
+                 code == ErrorAccessDenied ? "not a regular file, or not readable" : "cannot be read");
+    return;
+  }
+  std::string text(MaxSize + 1, '\0');
+  size_t got = 0;
+  code = HostReadFile(in, reinterpret_cast<uint8_t*>(text.data()), text.size(), got);
+  HostCloseFile(in);
+  if (code != 0 || got > MaxSize) {
+    std::fprintf(stderr, "steinkette: %s: passed over (%s)\n", name.c_str(),
+                 code != 0 ? "cannot be read" : "larger than 64 KiB, not a settings file");
+    return;
+  }
+  text.resize(got);
+  std::string bad;
   int number = 0, badCount = 0;
-  // A settings file is a few lines: anything longer than this is not ours.
-  while (number < 1000 && std::getline(in, line)) {
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string t = Trim(text.substr(at, end - at));
+    at = end + 1;
     ++number;
-    std::string t = Trim(line);
     if (t.empty() || t[0] == '#') continue;
     size_t eq = t.find('=');
     bool ok = eq != std::string::npos && t.find('\0') == std::string::npos &&
@@ -93,9 +115,8 @@ void ReadSettings(const std::filesystem::path& file, WindowOptions& options) {
     if (!ok && ++badCount <= 5) bad += (bad.empty() ? "" : ", ") + std::to_string(number);
   }
   if (badCount > 0)
-    std::fprintf(stderr, "steinkette: %s: passed over line%s %s%s (not a setting)\n",
-                 file.string().c_str(), badCount > 1 ? "s" : "", bad.c_str(),
-                 badCount > 5 ? " and more" : "");
+    std::fprintf(stderr, "steinkette: %s: passed over line%s %s%s (not a setting)\n", name.c_str(),
+                 badCount > 1 ? "s" : "", bad.c_str(), badCount > 5 ? " and more" : "");
 }
 
 std::string SettingsText(const WindowOptions& o) {

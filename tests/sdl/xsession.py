@@ -24,6 +24,13 @@ def have(*programs):
     return all(shutil.which(p) for p in programs)
 
 
+def on_wine(program):
+    """Whether program is the Windows build's launcher, which starts the exe under wine."""
+    with open(program, "rb") as f:
+        head = f.read(4096)
+    return head.startswith(b"#!") and b"wine" in head
+
+
 class XSession:
     def __init__(self, screen="1920x1080x24"):
         read_end, write_end = os.pipe()

@@ -6,6 +6,7 @@
 #include "platform/sdl/speaker.h"
 
 bool VideoReady;
+bool DisplayFound;
 
 namespace {
 bool AdapterPresent;
@@ -52,7 +53,18 @@ bool SdlStart() {
     AdapterPresent = false;
     return false;
   }
+  if (SDL_GetNumVideoDisplays() < 1) {
+    std::snprintf(Failure, sizeof Failure, "no display reachable (SDL's %s video driver has none)", driver);
+    SDL_Quit();
+    AdapterPresent = false;
+    return false;
+  }
   if (!PresenterOpen(Failure, sizeof Failure)) {
+    // A display that takes no window at all is none (wine without an X server names
+    // one); one that takes a plain window failed ours.
+    SDL_Window* probe = SDL_CreateWindow("", 0, 0, 320, 240, SDL_WINDOW_HIDDEN);
+    DisplayFound = probe != nullptr;
+    if (probe != nullptr) SDL_DestroyWindow(probe);
     SDL_Quit();
     AdapterPresent = false;
     return false;

@@ -2,6 +2,7 @@
 // with nearest neighbour, then stretched to 4:3 and centred with black bars. Without a
 // GPU the picture goes straight into the window's surface, and only what changed.
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -10,6 +11,7 @@
 #include "platform/sdl/sdl_platform.h"
 #include "platform/sdl/text_screen.h"
 #include "platform/sdl/window_options.h"
+#include "platform/sdl/window_place.h"
 
 SDL_Window* Window;
 uint64_t PresentCount;
@@ -61,6 +63,39 @@ void DefaultWindowSize(int* w, int* h) {
     *w = 320 * k;
     *h = 240 * k;
   }
+}
+
+// The window on a display and within it, large enough for the scale asked where the
+// display allows; what could not be had as asked is said on stderr.
+WindowPlace PlaceOnDisplays(int w, int h) {
+  constexpr int MaxDisplays = 16;
+  ScreenRect usable[MaxDisplays];
+  int displays = 0;
+  for (int d = 0; d < SDL_GetNumVideoDisplays() && displays < MaxDisplays; ++d) {
+    SDL_Rect r;
+    if (SDL_GetDisplayUsableBounds(d, &r) == 0 && r.w > 0 && r.h > 0)
+      usable[displays++] = ScreenRect{r.x, r.y, r.w, r.h};
+  }
+  bool positioned = SdlOptions.X != INT_MIN && SdlOptions.Y != INT_MIN;
+  WindowPlace place = PlaceWindow(usable, displays, SdlOptions.X, SdlOptions.Y, positioned, w, h, SdlOptions.Scale);
+  if (place.Shrunk)
+    std::fprintf(stderr, "steinkette: a window of %dx%d does not fit the display; it opens at %dx%d\n", w, h,
+                 place.W, place.H);
+  return place;
+}
+
+// A scale the window cannot show is shown as the largest that fits: say so.
+void SayScaleShown() {
+  int w = 0, h = 0, scale = SdlOptions.Scale;
+  SDL_GetWindowSize(Window, &w, &h);
+  int fits = w / 320 < h / 240 ? w / 320 : h / 240;
+  if (scale <= 0 || fits >= scale) return;
+  if (fits > 0)
+    std::fprintf(stderr, "steinkette: scale %d needs %dx%d, more than the display has; the picture is shown %d times\n",
+                 scale, 320 * scale, 240 * scale, fits);
+  else
+    std::fprintf(stderr, "steinkette: scale %d needs %dx%d, more than the display has; the picture fills the window\n",
+                 scale, 320 * scale, 240 * scale);
 }
 
 void ReadRefreshRate() {
@@ -283,8 +318,11 @@ bool PresenterOpen(char* reason, int reasonSize) {
     w = SdlOptions.Width < 320 ? 320 : SdlOptions.Width;
     h = SdlOptions.Height < 240 ? 240 : SdlOptions.Height;
   }
-  int x = SdlOptions.X == INT_MIN ? SDL_WINDOWPOS_CENTERED : SdlOptions.X;
-  int y = SdlOptions.Y == INT_MIN ? SDL_WINDOWPOS_CENTERED : SdlOptions.Y;
+  WindowPlace place = PlaceOnDisplays(w, h);
+  int x = place.Positioned ? place.X : SDL_WINDOWPOS_CENTERED;
+  int y = place.Positioned ? place.Y : SDL_WINDOWPOS_CENTERED;
+  w = place.W;
+  h = place.H;
   Uint32 flags = SDL_WINDOW_RESIZABLE | (SdlOptions.Fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   Window = SDL_CreateWindow("Steinkette", x, y, w, h, flags);
   if (Window == nullptr) {
@@ -292,6 +330,7 @@ bool PresenterOpen(char* reason, int reasonSize) {
     return false;
   }
   SDL_SetWindowMinimumSize(Window, 320, 240);
+  SayScaleShown();
   SetWindowIcon(Window);
   if (!OpenPicturePath(reason, reasonSize)) {
     SDL_DestroyWindow(Window);

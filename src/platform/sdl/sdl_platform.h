@@ -12,6 +12,7 @@ bool SdlStart();
 void SdlStop();
 const char* SdlFailureReason();
 extern bool VideoReady;  // the window is open and events flow
+extern bool DisplayFound;  // SdlStart found a display, whether or not the window opened
 
 // Real time and sleeping, the host's own (sleep_posix.cpp; a twin per host).
 int64_t RealNowNs();                   // a monotonic clock in nanoseconds

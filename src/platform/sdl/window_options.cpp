@@ -22,4 +22,14 @@ void NoteWindowState(SDL_Window* window) {
   if (SdlOptions.Fullscreen || (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)) != 0) return;
   SDL_GetWindowSize(window, &SdlOptions.Width, &SdlOptions.Height);
   SDL_GetWindowPosition(window, &SdlOptions.X, &SdlOptions.Y);
+  // X11 puts a new window's frame where it is asked to (the ICCCM's north-west
+  // gravity), while SDL reports where the inside is: keep the frame's place, or the
+  // window would move by its frame at every start.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  int top = 0, left = 0;
+  if (driver != nullptr && SDL_strcmp(driver, "x11") == 0 &&
+      SDL_GetWindowBordersSize(window, &top, &left, nullptr, nullptr) == 0) {
+    SdlOptions.X -= left;
+    SdlOptions.Y -= top;
+  }
 }
