@@ -122,6 +122,8 @@ test('the page plays: title, menu, name, a lay, Escape, commentary, table, reloa
     assert.ok(lay, 'a legal lay to make in one of the rounds');
     assert.equal(lay.state.PlayerScore[lay.player - 1], lay.score + 10);
     assert.equal(lay.state.SymbolLayer[lay.c][lay.r] > 0, true, 'the tile lies on the board');
+    // ANNA, or player 2 (still SPIELER2) where the deal let only them lay.
+    const layer = lay.state.PlayerName[lay.player - 1];
     await shot(page, 'game.png');
 
     // Escape ends each round left; the commentary is typed and a click goes on.
@@ -129,15 +131,15 @@ test('the page plays: title, menu, name, a lay, Escape, commentary, table, reloa
     // Back at the title: the merged table holds the lay's 10 points in its last place.
     // (The menu shows the pointer again before the game's end reaches the main loop.)
     state = await waitForState(page, (s) => atTitle(s) && s.ProgramState === 0 &&
-      s.HighScoreTable[3].name === 'ANNA', 'the title after the game');
-    assert.deepEqual(state.HighScoreTable[3], {name: 'ANNA', value: 10});
+      s.HighScoreTable[3].name === layer, 'the title after the game');
+    assert.deepEqual(state.HighScoreTable[3], {name: layer, value: 10});
     await sleep(1000);
     await shot(page, 'table.png');
 
     // A reload keeps the table.
     await page.reload();
     state = await waitForState(page, atTitle, 'the title after a reload', 10000);
-    assert.deepEqual(state.HighScoreTable[3], {name: 'ANNA', value: 10});
+    assert.deepEqual(state.HighScoreTable[3], {name: layer, value: 10});
 
     // Escape in the title ends the program; the page says so.
     await page.keyboard.press('Escape');
