@@ -121,6 +121,11 @@ if(IS_DIRECTORY "${STEINKETTE_WEB_DEPS}/lib")
     CONTENT "#!/bin/sh\nexec '${STEINKETTE_NODE}' '$<TARGET_FILE:steinkette-headless>' \"$@\"\n"
     FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
+  # The computer's decision time, as wasm under node.
+  add_executable(bench-opponent-decision bench/web/opponent_decision.cpp)
+  target_link_libraries(bench-opponent-decision PRIVATE steinkette-core-node)
+  target_link_options(bench-opponent-decision PRIVATE ${STEINKETTE_NODE_LINK_OPTIONS})
+
   include(GoogleTest)
   file(GLOB STEINKETTE_UNIT_TESTS CONFIGURE_DEPENDS tests/unit/*.cpp)
   steinkette_host_twins(STEINKETTE_UNIT_TESTS)
