@@ -31,10 +31,8 @@ async function shot(page, name) {
 
 // The pixels of the picture as the page shows them, RGBA.
 async function canvasPixels(page) {
-  return page.evaluate(() => {
-    const c = document.getElementById('screen');
-    return Array.from(c.getContext('2d').getImageData(0, 0, 320, 200).data);
-  });
+  return page.evaluate(() =>
+    Array.from(window.steinkette.context2d.getImageData(0, 0, 320, 200).data));
 }
 
 function regionDiffers(a, b, x1, y1, x2, y2) {

@@ -15,8 +15,8 @@ mergeInto(LibraryManager.library, {
     restoredText: null,    // the stored table this tab started from, when there was one
     wake: null,       // ends the machine's current wait early
     lines: [],        // console lines of this run
-    framePending: false,
-    frames: 0,
+    frames: 0,        // pictures handed to the canvas
+    unshown: false,   // a picture arrived while the page was hidden
     audio: null,
     scoreKey: 'steinkette/score.dat',
     NoticeLinePx: 22,
@@ -57,7 +57,9 @@ mergeInto(LibraryManager.library, {
     // Browsers let a page make sound only after a click or a key.
     startAudio: function() {
       if (WebPage.audio) {
-        if (WebPage.audio.context.state === 'suspended') WebPage.audio.context.resume();
+        // Still held back by the browser; once it has run, the speaker resumes it.
+        if (!WebPage.audio.started && WebPage.audio.context.state === 'suspended')
+          WebPage.audio.context.resume();
         return;
       }
       var Context = window.AudioContext || window.webkitAudioContext;
@@ -74,8 +76,16 @@ mergeInto(LibraryManager.library, {
       gate.connect(output);
       output.connect(context.destination);
       oscillator.start();
-      WebPage.audio = {context: context, oscillator: oscillator, gate: gate, output: output,
-                       anchored: false, anchorUs: 0, anchorTime: 0, lastChangeUs: 0, hz: 0};
+      var audio = {context: context, oscillator: oscillator, gate: gate, output: output,
+                   started: false, resting: false, restTimer: 0, silentFrom: 0,
+                   anchored: false, anchorUs: 0, anchorTime: 0, lastChangeUs: 0, hz: 0};
+      WebPage.audio = audio;
+      context.onstatechange = function() {
+        if (context.state === 'running' && !audio.started) {
+          audio.started = true;
+          WebPage.restAudioLater();
+        }
+      };
       context.resume();
     },
 
@@ -175,6 +185,26 @@ mergeInto(LibraryManager.library, {
         WebPage.sendKey(c === '\n' ? 'Enter' : c, 0);
       });
       WebPage.typed = now;
+    },
+
+    // A running audio context costs the browser a few percent of a core even when
+    // silent, so it rests (is suspended) once the speaker has been silent for a while;
+    // the next tone resumes it, well within the margin by which tones are placed ahead.
+    audioRestAfterS: 2,
+    restAudioLater: function() {
+      var audio = WebPage.audio;
+      if (audio.restTimer || audio.resting) return;
+      var wait = audio.silentFrom + WebPage.audioRestAfterS - audio.context.currentTime;
+      audio.restTimer = setTimeout(function() {
+        audio.restTimer = 0;
+        if (audio.hz !== 0 || audio.resting) return;
+        if (audio.context.currentTime < audio.silentFrom + WebPage.audioRestAfterS) {
+          WebPage.restAudioLater();
+          return;
+        }
+        audio.resting = true;
+        audio.context.suspend();
+      }, Math.max(wait, 0.05) * 1000);
     },
 
     pixelOf: function(e) {
@@ -328,7 +358,10 @@ mergeInto(LibraryManager.library, {
   web_start: function() {
     var canvas = document.getElementById('screen');
     WebPage.canvas = canvas;
-    WebPage.context2d = canvas.getContext('2d', {alpha: false});
+    // Drawn through an OffscreenCanvas where the browser has one: its pictures go to the
+    // compositor directly, without a frame of the page's own for each.
+    var surface = canvas.transferControlToOffscreen ? canvas.transferControlToOffscreen() : canvas;
+    WebPage.context2d = surface.getContext('2d', {alpha: false});
     WebPage.image = WebPage.context2d.createImageData(320, 200);
     WebPage.channel = new MessageChannel();
     WebPage.channel.port1.onmessage = function() {
@@ -409,6 +442,10 @@ mergeInto(LibraryManager.library, {
     if (window.matchMedia && window.matchMedia('(pointer: coarse)').matches) WebPage.touchSeen();
     // Hidden or shown again, the tab takes in what other tabs stored and stores its own.
     document.addEventListener('visibilitychange', function() {
+      if (document.visibilityState !== 'hidden' && WebPage.unshown) {
+        WebPage.unshown = false;
+        WebPage.context2d.putImageData(WebPage.image, 0, 0);
+      }
       if (!WebPage.leaving) WebPage.storeScoresLocked();
     });
     window.addEventListener('pagehide', WebPage.storeScoresLeaving);
@@ -446,15 +483,15 @@ mergeInto(LibraryManager.library, {
   },
 
   web_present__deps: ['$WebPage'],
-  web_present: function(rgba, width, height) {
-    WebPage.image.data.set(HEAPU8.subarray(rgba, rgba + width * height * 4));
-    if (WebPage.framePending) return;
-    WebPage.framePending = true;
-    requestAnimationFrame(function() {
-      WebPage.framePending = false;
-      WebPage.context2d.putImageData(WebPage.image, 0, 0);
-      ++WebPage.frames;
-    });
+  web_present: function(rgba, first, rows) {
+    WebPage.image.data.set(HEAPU8.subarray(rgba, rgba + rows * 320 * 4), first * 320 * 4);
+    ++WebPage.frames;
+    // A hidden page composites nothing; it shows the picture when it is shown again.
+    if (document.visibilityState === 'hidden') {
+      WebPage.unshown = true;
+      return;
+    }
+    WebPage.context2d.putImageData(WebPage.image, 0, 0, 0, first, 320, rows);
   },
 
   web_console_line__deps: ['$WebPage'],
@@ -469,8 +506,13 @@ mergeInto(LibraryManager.library, {
   web_speaker__deps: ['$WebPage'],
   web_speaker: function(hz, clockUs) {
     var audio = WebPage.audio;
-    if (!audio || audio.context.state !== 'running') return;  // silent until a gesture
+    if (!audio || !audio.started) return;  // silent until a gesture
     var context = audio.context;
+    if (audio.resting || context.state === 'suspended') {
+      // Its time stands still until it runs again: the tone keeps its place after that.
+      audio.resting = false;
+      context.resume();
+    }
     var margin = 0.03 + (context.baseLatency || 0);
     var earliest = context.currentTime + 0.005;
     // A silence longer than a quarter second ends a burst: the next tone is placed
@@ -492,9 +534,11 @@ mergeInto(LibraryManager.library, {
       audio.gate.gain.setValueAtTime(1, at);
     } else {
       audio.gate.gain.setValueAtTime(0, at);
+      audio.silentFrom = at;
     }
     audio.hz = hz;
     audio.lastChangeUs = clockUs;
+    if (hz === 0) WebPage.restAudioLater();
   },
 
   web_restore_scores__deps: ['$WebPage', '$FS'],
@@ -581,7 +625,11 @@ mergeInto(LibraryManager.library, {
   web_exit: function(code) {
     WebPage.ended = true;
     WebPage.exitCode = code;
-    if (WebPage.audio) WebPage.audio.gate.gain.cancelScheduledValues(0), WebPage.audio.gate.gain.value = 0;
+    if (WebPage.audio) {
+      WebPage.audio.gate.gain.cancelScheduledValues(0);
+      WebPage.audio.gate.gain.value = 0;
+      WebPage.audio.context.suspend();  // nothing sounds again
+    }
     if (WebPage.text) WebPage.text.blur();
     document.body.classList.add('ended');
     var message = document.getElementById('message');

@@ -15,6 +15,10 @@ constexpr double YieldEveryMs = 16;
 constexpr double FrameMs = 1000.0 / 60;
 void PresentIfDue(double nowMs);
 bool PictureOutOfDate();
+double NextPresentAtMs();  // the earliest real time a changed picture can be shown
+
+// The speaker (host.cpp): sounding, or changed within the gap that ends a burst.
+bool SpeakerInBurst();
 
 // The mouse (input.cpp): a press is held at least this long, so that a click shorter
 // than a poll (a synthetic one, or a quick tap) still reaches the polling program.
@@ -34,7 +38,8 @@ void web_start();
 double web_now();
 // Sleeps up to ms (0: only lets the event loop run); input ends the sleep early.
 void web_wait(double ms);
-void web_present(const uint8_t* rgba, int width, int height);
+// Rows first .. first + rows - 1 of the 320-wide picture, RGBA from rgba on.
+void web_present(const uint8_t* rgba, int first, int rows);
 void web_console_line(const char* utf8);
 void web_speaker(int hz, double clockUs);
 void web_restore_scores();
