@@ -177,10 +177,8 @@ test('the page has its own icon, and its server is asked for no favicon.ico', as
 });
 
 // The pixels of the picture as the page shows them, RGBA, in a box of Screen pixels.
-const canvasBox = (page, x1, y1, x2, y2) => page.evaluate((x1, y1, x2, y2) => {
-  const c = document.getElementById('screen').getContext('2d');
-  return Array.from(c.getImageData(x1, y1, x2 - x1 + 1, y2 - y1 + 1).data);
-}, x1, y1, x2, y2);
+const canvasBox = (page, x1, y1, x2, y2) => page.evaluate((x1, y1, x2, y2) => Array.from(
+  window.steinkette.context2d.getImageData(x1, y1, x2 - x1 + 1, y2 - y1 + 1).data), x1, y1, x2, y2);
 
 test('a run-time error over the picture: the arrow goes, the line is told', () =>
   withPage(async (page, browser) => {
