@@ -85,7 +85,7 @@ foreach(script ${STEINKETTE_WEB_BROWSER_TESTS})
   add_test(NAME web.chromium.${name} COMMAND ${STEINKETTE_NODE} --test-reporter=tap ${script})
   set_tests_properties(web.chromium.${name} PROPERTIES
     ENVIRONMENT "STEINKETTE_PAGE=$<TARGET_FILE:steinkette>;STEINKETTE_PROBE=$<TARGET_FILE:steinkette-web-probe>;STEINKETTE_SHOTS=${CMAKE_BINARY_DIR}/screenshots"
-    TIMEOUT 300 SKIP_RETURN_CODE 77)
+    TIMEOUT 300 SKIP_RETURN_CODE 77 LABELS browser)
 endforeach()
 # Whole games, two or more to a test.
 set_tests_properties(web.chromium.tabs web.chromium.touch PROPERTIES TIMEOUT 600)
@@ -133,11 +133,13 @@ if(IS_DIRECTORY "${STEINKETTE_WEB_DEPS}/lib")
   target_link_libraries(steinkette-tests PRIVATE ${STEINKETTE_HEADLESS}
     ${deps}/lib/libgtest_main.a ${deps}/lib/libgtest.a)
   target_compile_definitions(steinkette-tests PRIVATE
-    STEINKETTE_DATA_DIR="${STEINKETTE_WEB_DATA_DIR}" STEINKETTE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+    STEINKETTE_DATA_DIR="${STEINKETTE_WEB_DATA_DIR}" STEINKETTE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    STEINKETTE_TESTS_UNDER_NODE=1)
   target_link_options(steinkette-tests PRIVATE ${STEINKETTE_NODE_LINK_OPTIONS})
   file(GLOB STEINKETTE_TOOL_SOURCES CONFIGURE_DEPENDS tools/*.cpp)
   include(cmake/pages.cmake)
-  gtest_discover_tests(steinkette-tests TEST_PREFIX "wasm." DISCOVERY_TIMEOUT 120)
+  gtest_discover_tests(steinkette-tests TEST_PREFIX "wasm." DISCOVERY_TIMEOUT 120
+    PROPERTIES LABELS wasm)
 
   file(GLOB STEINKETTE_E2E_TESTS CONFIGURE_DEPENDS tests/e2e/test_*.py)
   # Not under node: the kill test times its signals to the native runner's pace, and
@@ -151,6 +153,6 @@ if(IS_DIRECTORY "${STEINKETTE_WEB_DEPS}/lib")
     add_test(NAME wasm.e2e.${name} COMMAND ${Python3_EXECUTABLE} ${script})
     set_tests_properties(wasm.e2e.${name} PROPERTIES ENVIRONMENT
       "STEINKETTE_HEADLESS=${CMAKE_BINARY_DIR}/steinkette-headless-node;STEINKETTE_DATA_DIR=${STEINKETTE_WEB_DATA_DIR};STEINKETTE_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
-      TIMEOUT 900)
+      TIMEOUT 900 LABELS wasm)
   endforeach()
 endif()

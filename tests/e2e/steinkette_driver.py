@@ -12,6 +12,7 @@ button, and waits through the commentary.
         run.keys(27)
         assert run.finish() == 0
 """
+import itertools
 import json
 import os
 import shutil
@@ -32,6 +33,7 @@ YES_INSTRUCTIONS = (248, 172)
 NO_INSTRUCTIONS = (280, 172)
 BLOCKED = 101
 JOKER_SYMBOL = 8
+RUN_NUMBERS = itertools.count(1)
 
 
 class RunEnded(Exception):
@@ -60,12 +62,19 @@ class Run:
         if self.tone_log:
             command += ["--tone-log", self.tone_log]
         command.append("-")
+        # Output goes to files, not pipes: the helper processes that wine starts with the
+        # first program of a session inherit its standard error and keep a pipe open
+        # after the program has ended.
+        self.out_files = [tempfile.TemporaryFile(), tempfile.TemporaryFile()]
         self.proc = subprocess.Popen(command, cwd=self.dir, stdin=subprocess.PIPE,
-                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                                     stdout=self.out_files[0], stderr=self.out_files[1])
         self.last_line_ms = 0  # script times must not decrease
         self.now = 0           # the program's clock at the last dump
         self.state = None      # the last dump
         self.dumps = 0
+        # Dump names of their own: runs may share a directory.
+        self.dump_prefix = f"dump-{next(RUN_NUMBERS)}-"
+        self.read_dump = None  # read, but the program may not be done with its name yet
         self.exit_code = None
         self.stdout = b""
         self.stderr = b""
@@ -93,7 +102,7 @@ class Run:
     def dump(self, after_ms=0, timeout_s=60):
         """A dump after_ms after the last one; returns the state and keeps it in .state."""
         self.dumps += 1
-        name = f"dump{self.dumps}.json"
+        name = f"{self.dump_prefix}{self.dumps}.json"
         path = os.path.join(self.dir, name)
         self.send(f"dump {name}", after_ms)
         deadline = time.monotonic() + timeout_s
@@ -105,9 +114,18 @@ class Run:
             time.sleep(0.0002)
         with open(path) as f:
             self.state = json.load(f)
-        os.remove(path)
+        # Removed with the next dump, when the program is surely done with it: wine's
+        # rename looks the new name up once more after the move, and a file gone by then
+        # fails the dump although it was written.
+        self._remove_read_dump()
+        self.read_dump = path
         self.now = self.state["time_ms"]
         return self.state
+
+    def _remove_read_dump(self):
+        if self.read_dump is not None:
+            os.remove(self.read_dump)
+            self.read_dump = None
 
     def screenshot(self, name, after_ms=0):
         """A screenshot as PNG in the run's directory; returns its path once written."""
@@ -131,20 +149,36 @@ class Run:
         """Closes the script and waits for the program's end; returns its exit code."""
         if self.exit_code is None:
             # communicate() closes the script after flushing it.
-            self.stdout, self.stderr = self.proc.communicate(timeout=timeout_s)
-            self.exit_code = self.proc.returncode
+            self.proc.communicate(timeout=timeout_s)
+            self._collect()
         return self.exit_code
 
     def close(self):
         if self.proc.poll() is None:
             self.proc.kill()
             self.proc.communicate()
+        if self.exit_code is None:
+            self._collect()
         if self.own_dir:
             shutil.rmtree(self.dir, ignore_errors=True)
 
+    def _collect(self):
+        """The ended program's exit code and output; its last dump removed."""
+        self.exit_code = self.proc.wait()
+        self.stdout, self.stderr = (self._read_output(f) for f in self.out_files)
+        if self.read_dump is not None and os.path.exists(self.read_dump):
+            self._remove_read_dump()
+
+    @staticmethod
+    def _read_output(f):
+        f.seek(0)
+        data = f.read()
+        f.close()
+        return data
+
     def _ended(self):
-        self.stdout, self.stderr = self.proc.communicate()
-        self.exit_code = self.proc.returncode
+        self.proc.communicate()
+        self._collect()
         raise RunEnded(self.exit_code, self.stderr.decode(errors="replace"))
 
     # -- the mouse and the keyboard ------------------------------------------------------
