@@ -5,6 +5,8 @@
 # runner and the unit tests for node, and the tests that run them.
 set(STEINKETTE_WEB_DATA_DIR "" CACHE PATH "The data files, as a host build makes them")
 set(STEINKETTE_WEB_DEPS "" CACHE PATH "zlib, libpng and GoogleTest built for wasm")
+set(STEINKETTE_WEB_ICON_DIR "${STEINKETTE_WEB_DATA_DIR}/../icons/hicolor" CACHE PATH
+  "The program's icons, as the host build's icons target draws them")
 if(NOT IS_DIRECTORY "${STEINKETTE_WEB_DATA_DIR}")
   message(FATAL_ERROR "STEINKETTE_WEB_DATA_DIR must name the data files of a host build")
 endif()
@@ -28,12 +30,27 @@ target_link_libraries(steinkette-web-platform PUBLIC steinkette-core)
 add_library(steinkette-page OBJECT ${STEINKETTE_PAGE_SOURCES})
 target_link_libraries(steinkette-page PUBLIC steinkette-core)
 
+# The shell with the icons inlined.
+set(STEINKETTE_WEB_SHELL ${CMAKE_BINARY_DIR}/page-shell.html)
+set(STEINKETTE_WEB_ICON ${STEINKETTE_WEB_ICON_DIR}/32x32/apps/steinkette.png)
+set(STEINKETTE_WEB_TOUCH_ICON ${STEINKETTE_WEB_ICON_DIR}/128x128/apps/steinkette.png)
+add_custom_command(OUTPUT ${STEINKETTE_WEB_SHELL}
+  COMMAND ${CMAKE_COMMAND} -DIN=${CMAKE_SOURCE_DIR}/src/page/shell.html -DOUT=${STEINKETTE_WEB_SHELL}
+    -DICON=${STEINKETTE_WEB_ICON} -DTOUCH_ICON=${STEINKETTE_WEB_TOUCH_ICON}
+    -P ${CMAKE_SOURCE_DIR}/cmake/web_shell.cmake
+  DEPENDS ${CMAKE_SOURCE_DIR}/src/page/shell.html ${CMAKE_SOURCE_DIR}/cmake/web_shell.cmake
+    ${STEINKETTE_WEB_ICON} ${STEINKETTE_WEB_TOUCH_ICON}
+  COMMENT "Inlining the icons into the page's shell")
+add_custom_target(steinkette-web-shell DEPENDS ${STEINKETTE_WEB_SHELL})
+
 set(STEINKETTE_WEB_LINK_OPTIONS
-  -sASYNCIFY "-sASYNCIFY_IMPORTS=['web_wait']" -sASYNCIFY_STACK_SIZE=65536
+  -sASYNCIFY "-sASYNCIFY_IMPORTS=['web_wait','web_lock_scores']" -sASYNCIFY_STACK_SIZE=65536
   -sENVIRONMENT=web -sSINGLE_FILE -sMINIFY_HTML=0 -sINITIAL_MEMORY=16777216
+  # The tabs' lock (src/platform/web/file_lock.cpp).
+  -Wl,--wrap=flock
   "SHELL:--js-library ${STEINKETTE_WEB_DIR}/web.js"
-  "SHELL:--shell-file ${CMAKE_SOURCE_DIR}/src/page/shell.html")
-set(STEINKETTE_WEB_PAGE_DEPENDS ${STEINKETTE_WEB_DIR}/web.js ${CMAKE_SOURCE_DIR}/src/page/shell.html)
+  "SHELL:--shell-file ${STEINKETTE_WEB_SHELL}")
+set(STEINKETTE_WEB_PAGE_DEPENDS ${STEINKETTE_WEB_DIR}/web.js ${STEINKETTE_WEB_SHELL})
 file(GLOB STEINKETTE_WEB_DATA_FILES CONFIGURE_DEPENDS ${STEINKETTE_WEB_DATA_DIR}/*)
 
 add_executable(steinkette src/page/main.cpp)
@@ -41,6 +58,7 @@ set_target_properties(steinkette PROPERTIES SUFFIX ".html"
   LINK_DEPENDS "${STEINKETTE_WEB_PAGE_DEPENDS};${STEINKETTE_WEB_DATA_FILES}")
 target_link_libraries(steinkette PRIVATE steinkette-page steinkette-web-platform steinkette-state-json
   steinkette-core)
+add_dependencies(steinkette steinkette-web-shell)
 target_link_options(steinkette PRIVATE ${STEINKETTE_WEB_LINK_OPTIONS}
   "SHELL:--embed-file ${STEINKETTE_WEB_DATA_DIR}@/game" "SHELL:--exclude-file *.stamp")
 
@@ -51,6 +69,7 @@ set_target_properties(steinkette-web-probe PROPERTIES SUFFIX ".html"
   LINK_DEPENDS "${STEINKETTE_WEB_PAGE_DEPENDS}")
 target_link_libraries(steinkette-web-probe PRIVATE steinkette-page steinkette-web-platform
   steinkette-state-json steinkette-core)
+add_dependencies(steinkette-web-probe steinkette-web-shell)
 target_link_options(steinkette-web-probe PRIVATE ${STEINKETTE_WEB_LINK_OPTIONS})
 
 enable_testing()
@@ -68,6 +87,8 @@ foreach(script ${STEINKETTE_WEB_BROWSER_TESTS})
     ENVIRONMENT "STEINKETTE_PAGE=$<TARGET_FILE:steinkette>;STEINKETTE_PROBE=$<TARGET_FILE:steinkette-web-probe>;STEINKETTE_SHOTS=${CMAKE_BINARY_DIR}/screenshots"
     TIMEOUT 300 SKIP_RETURN_CODE 77 LABELS browser)
 endforeach()
+# Whole games, two or more to a test.
+set_tests_properties(web.chromium.tabs web.chromium.touch PROPERTIES TIMEOUT 600)
 
 # --- Under node: the headless runner, the unit tests, the end-to-end tests -------------
 if(IS_DIRECTORY "${STEINKETTE_WEB_DEPS}/lib")

@@ -29,7 +29,7 @@ fi
 
 host_data() {
   cmake -S . -B "$build/host" -DCMAKE_BUILD_TYPE=Release -DSTEINKETTE_BENCH=OFF >/dev/null &&
-    cmake --build "$build/host" -j"$jobs" --target data >/dev/null
+    cmake --build "$build/host" -j"$jobs" --target data icons >/dev/null
 }
 
 page() {
@@ -39,7 +39,7 @@ page() {
     ls -l "$build/steinkette.html"
 }
 
-step "Data files (host build)" host_data || finish_lane
+step "Data files and icons (host build)" host_data || finish_lane
 step "wasm libraries" tools/web-deps.sh "$build/deps" || finish_lane
 step "Page and node programs" page || finish_lane
 step "Browser test tools" bash -c 'cd tests/web && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error'

@@ -96,6 +96,7 @@ void HostAfterAdvance() {
 }
 
 void HostDelay(uint16_t) {
+  NoteTextWanted(false);
   // Input that wakes the wait early is taken in, and the wait goes on.
   for (;;) {
     double now = RealNowMs();
@@ -106,6 +107,7 @@ void HostDelay(uint16_t) {
 }
 
 void HostKeyStarved() {
+  NoteTextWanted(true);
   double start = RealNowMs();
   Service(start);
   // Nothing runs while the machine waits for a key: only events change the picture.

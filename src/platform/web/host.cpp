@@ -23,6 +23,9 @@ void HostConsoleLine(std::string_view cp437) {
 }
 
 uint32_t HostTimeOfDay() {
+  // A seed given to the page starts the day there, as the runner's --seed does.
+  double seed = web_seed();
+  if (seed >= 0) return static_cast<uint32_t>(seed) + static_cast<uint32_t>(MachineClockUs / 1000000);
   std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
@@ -52,6 +55,7 @@ bool SpeakerInBurst() {
 }
 
 [[noreturn]] void HostExit(int code) {
+  PresentWithoutArrow();
   web_exit(code);
   // The page stays as the program left it, with its closing line; nothing runs again.
   for (;;) web_wait(1e6);

@@ -82,14 +82,14 @@ void ChangedRows(int& first, int& last) {
   }
 }
 
-void Present(int first, int last) {
+void Present(int first, int last, bool arrow = true) {
   if (VideoMode == BiosModeGraphics) {
     if (ShownPaletteGeneration != VideoGeneration) {
       BuildPalette();
       ShownPaletteGeneration = VideoGeneration;
     }
     for (int i = first * Width; i < (last + 1) * Width; ++i) Frame[i] = Palette[Screen[i]];
-    if (MouseDriver.Visible) DrawArrow(Frame, MouseDriver.X / 2, MouseDriver.Y);
+    if (arrow && MouseDriver.Visible) DrawArrow(Frame, MouseDriver.X / 2, MouseDriver.Y);
     std::memcpy(ShownScreen + first * Width, Screen + first * Width,
                 static_cast<size_t>(last - first + 1) * Width);
   } else {
@@ -99,7 +99,7 @@ void Present(int first, int last) {
   web_present(reinterpret_cast<const uint8_t*>(Frame + first * Width), first, last - first + 1);
   ShownVideoGeneration = VideoGeneration;
   ShownPointerGeneration = PointerGeneration;
-  ShownArrow = VideoMode == BiosModeGraphics && MouseDriver.Visible;
+  ShownArrow = arrow && VideoMode == BiosModeGraphics && MouseDriver.Visible;
   ShownArrowY = MouseDriver.Y;
   EverShown = true;
 }
@@ -125,5 +125,7 @@ double NextPresentAtMs() { return LastCheckMs + FrameMs - 1; }
 double LastPresentAtMs() { return LastPresentMs; }
 
 bool PictureOutOfDate() { return Changed(); }
+
+void PresentWithoutArrow() { Present(0, Height - 1, false); }
 
 void HostVideoModeChanged() {}

@@ -26,6 +26,12 @@ bool SpeakerInBurst();
 constexpr double MinimumPressMs = 50;
 void ApplyDeferredReleases(double nowMs);
 void InputStart();
+// The program waits for a key (a name is typed), or has gone on; the page opens or
+// closes a device's keyboard.
+void NoteTextWanted(bool wanted);
+
+// The last picture without the driver's arrow, for the page's closing line.
+void PresentWithoutArrow();
 
 // The page's script (web.js).
 extern "C" {
@@ -38,5 +44,13 @@ void web_present(const uint8_t* rgba, int first, int rows);
 void web_console_line(const char* utf8);
 void web_speaker(int hz, double clockUs);
 void web_restore_scores();
+// The score file's lock shared by the page's tabs: 0 when taken (and held until fd is
+// closed), else another tab holds it.
+int web_lock_scores(int fd);
+void web_unlock_scores();
+// The time of day the page was asked to start at (its seed parameter), or -1.
+double web_seed();
+// The program waits for typed keys (1) or has gone on (0).
+void web_text_wanted(int wanted);
 void web_exit(int code);
 }
