@@ -62,5 +62,7 @@ display() {
 step "X server and wine server" display || finish_lane
 
 step "Windows figures" python3 bench/windows_figures.py "$build"
-step "Windows tests" bash -c 'cd "$1" && ctest -j"$2" --output-on-failure --timeout 600' _ "$build" "$jobs"
+# The computer's games are the same games on every host (the native lane plays 20 a
+# pairing); under wine every file the game opens costs milliseconds, so 10 a pairing.
+step "Windows tests" bash -c 'cd "$1" && STEINKETTE_OPPONENT_GAMES=10 ctest -j"$2" --output-on-failure --timeout 900' _ "$build" "$jobs"
 finish_lane
