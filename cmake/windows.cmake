@@ -55,8 +55,6 @@ function(steinkette_windows_targets)
           WORLD_READ WORLD_EXECUTE)
     endif()
   endforeach()
-  # The wine tests are Python scripts run natively (a path, not the imported target, so
-  # that the emulator does not wrap them and lose their exit code).
   # The player's zip: Steinkette/steinkette.exe, stripped, its data files in data/
   # beside it, and the short German and English read-me.
   if(TARGET steinkette AND TARGET data)
