@@ -93,7 +93,7 @@ class Run:
     def dump(self, after_ms=0, timeout_s=60):
         """A dump after_ms after the last one; returns the state and keeps it in .state."""
         self.dumps += 1
-        name = f"dump{self.dumps}.json"
+        name = self._dump_name(self.dumps)
         path = os.path.join(self.dir, name)
         self.send(f"dump {name}", after_ms)
         deadline = time.monotonic() + timeout_s
@@ -105,7 +105,10 @@ class Run:
             time.sleep(0.0002)
         with open(path) as f:
             self.state = json.load(f)
-        os.remove(path)
+        # The one before goes only now: wine's rename still looks up the new name once the
+        # file is in place, and fails the dump if the reader has removed it already.
+        if self.dumps > 1:
+            os.remove(os.path.join(self.dir, self._dump_name(self.dumps - 1)))
         self.now = self.state["time_ms"]
         return self.state
 
@@ -135,10 +138,19 @@ class Run:
             self.exit_code = self.proc.returncode
         return self.exit_code
 
+    def _dump_name(self, number):
+        # Runs that share a directory keep apart by the process id.
+        return f"dump{self.proc.pid}-{number}.json"
+
     def close(self):
         if self.proc.poll() is None:
             self.proc.kill()
             self.proc.communicate()
+        if self.dumps:
+            try:
+                os.remove(os.path.join(self.dir, self._dump_name(self.dumps)))
+            except FileNotFoundError:
+                pass
         if self.own_dir:
             shutil.rmtree(self.dir, ignore_errors=True)
 
