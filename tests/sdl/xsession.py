@@ -57,7 +57,10 @@ class XSession:
 
     def env(self, **extra):
         env = dict(os.environ)
-        env.update(DISPLAY=self.display, SDL_VIDEODRIVER="x11",  # the picture path a player gets
+        # The picture path a player gets: X11, or under wine the Windows one (on this display).
+        program = os.environ.get("STEINKETTE_SDL")
+        driver = "windows" if program and on_wine(program) else "x11"
+        env.update(DISPLAY=self.display, SDL_VIDEODRIVER=driver,
                    XDG_CONFIG_HOME=os.path.join(self.home, "config"),
                    XDG_DATA_HOME=os.path.join(self.home, "data"))
         env.setdefault("SDL_AUDIODRIVER", "dummy")

@@ -25,11 +25,12 @@ cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
   -DSTEINKETTE_BENCH=OFF -DSTEINKETTE_NATIVE_BUILD="$native" >/dev/null
 cmake --build "$build" -j"$jobs"
 
-# An X server for the windows, and one wine server for the whole lane.
+# An X server for the windows, and one wine server for the whole lane. Wine takes its
+# screen's size from this display, so it has the size of the tests' own displays.
 export WINEPREFIX=$build/wine/prefix WINEDEBUG=-all
 display_file=$build/xvfb.display
 rm -f "$display_file"
-Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp -noreset 9>"$display_file" 2>/dev/null &
+Xvfb -displayfd 9 -screen 0 1920x1080x24 -nolisten tcp -noreset 9>"$display_file" 2>/dev/null &
 xvfb_pid=$!
 cleanup() {
   wineserver -k 2>/dev/null || true
