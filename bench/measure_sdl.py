@@ -3,9 +3,10 @@
 
     python3 bench/measure_sdl.py [--build BUILD_DIR] [--runs N] [--paths default,opengl]
 
-Every program runs with the caller's environment stripped of SDL_*, LIBGL_* and MESA_*
-variables and with DISPLAY pointing at the private Xvfb: nothing a player would not
-set. The "default" path is exactly that; any other path named in --paths (an SDL render
+Every program runs as a first-time player: the caller's environment stripped of SDL_*,
+LIBGL_*, MESA_* and XDG_* variables (but XDG_RUNTIME_DIR), HOME a fresh directory of its
+own, and DISPLAY pointing at the private Xvfb: nothing a player would not set, and no
+settings stored by an earlier run. The "default" path is exactly that; any other path named in --paths (an SDL render
 driver such as opengl, the path SDL took by itself on this kind of machine before the
 program chose its own) adds SDL_RENDER_DRIVER and is shown beside it.
 
@@ -26,6 +27,7 @@ ensure-packages.sh lists them among the measuring packages). The build directory
 hold steinkette, steinkette-probe and data/.
 """
 import argparse
+import atexit
 import ctypes
 import ctypes.util
 import glob
@@ -46,14 +48,28 @@ from xsession import XSession, have  # noqa: E402
 
 START_WAIT = 2.5  # the blank line's wait in text mode
 # The title's timeline from the start of the process (it is the machine clock's): the
-# frame sweep and the dissolve, the first hold from about 6 s to 12.5 s, then the cycle
-# of three pictures, 28.5 s long.
-FIRST_HOLD = (7.5, 11.5)
-CYCLE_START, CYCLE_LENGTH = 13.0, 28.5
+# frame sweep and the dissolve, whose length is the random generator's, so that the
+# first hold begins between 5.4 and 7.4 s and ends between 12.5 and 14.5 s (30 seeds of
+# the headless runner); then the cycle of three pictures for ever, each a centre wipe
+# (70 x 8.01 ms), a hold (7001 x 1.01 ms), an edge wipe (71 x 8.01 ms) and 1 s: 27.6 s.
+# The cycle's mean is taken over one cycle's length from a time when every cycle has
+# begun.
+FIRST_HOLD = (8.0, 12.0)
+CYCLE_START, CYCLE_LENGTH = 16.0, 27.6
+
+
+HOMES = []  # the first-time players' homes, removed at exit
+atexit.register(lambda: [shutil.rmtree(h, ignore_errors=True) for h in HOMES])
 
 
 def player_env(x, **extra):
-    env = {k: v for k, v in os.environ.items() if not k.startswith(("SDL_", "LIBGL_", "MESA_"))}
+    """A first-time player's environment: a fresh home of its own (no settings.ini, no game
+    directory from an earlier run or from the caller), the XDG defaults under it."""
+    env = {k: v for k, v in os.environ.items()
+           if not k.startswith(("SDL_", "LIBGL_", "MESA_", "XDG_")) or k == "XDG_RUNTIME_DIR"}
+    home = tempfile.mkdtemp(prefix="steinkette-home-")
+    HOMES.append(home)
+    env["HOME"] = home
     env["DISPLAY"] = x.display
     env.update(extra)
     return env

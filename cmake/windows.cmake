@@ -74,14 +74,14 @@ function(steinkette_windows_targets)
     add_custom_target(windows-zip ALL DEPENDS ${zip})
     add_test(NAME windows.test_zip
       COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/windows/test_zip.py)
-    set_tests_properties(windows.test_zip PROPERTIES TIMEOUT 300 RUN_SERIAL ON ENVIRONMENT
+    set_tests_properties(windows.test_zip PROPERTIES TIMEOUT 300 RUN_SERIAL ON LABELS windows ENVIRONMENT
       "STEINKETTE_ZIP=${zip};STEINKETTE_WINE_RUN=${STEINKETTE_WINE_DIR}/wine-run;WINEPREFIX=${STEINKETTE_WINE_DIR}/prefix")
   endif()
   # Where the game directory cannot be had.
   if(TARGET steinkette AND TARGET data)
     add_test(NAME windows.test_game_dir
       COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/windows/test_game_dir.py)
-    set_tests_properties(windows.test_game_dir PROPERTIES TIMEOUT 300 RUN_SERIAL ON ENVIRONMENT
+    set_tests_properties(windows.test_game_dir PROPERTIES TIMEOUT 300 RUN_SERIAL ON LABELS windows ENVIRONMENT
       "STEINKETTE_EXE=$<TARGET_FILE:steinkette>;STEINKETTE_DATA_DIR=${STEINKETTE_DATA_DIR};STEINKETTE_WINE_RUN=${STEINKETTE_WINE_DIR}/wine-run;WINEPREFIX=${STEINKETTE_WINE_DIR}/prefix")
   endif()
   # The same session as on Linux, byte for byte, given a Linux build to compare with.
@@ -89,7 +89,7 @@ function(steinkette_windows_targets)
   if(STEINKETTE_NATIVE_BUILD AND TARGET steinkette-headless)
     add_test(NAME windows.test_same_session
       COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/windows/test_same_session.py)
-    set_tests_properties(windows.test_same_session PROPERTIES TIMEOUT 600 ENVIRONMENT
+    set_tests_properties(windows.test_same_session PROPERTIES TIMEOUT 600 LABELS windows ENVIRONMENT
       "STEINKETTE_HEADLESS=${STEINKETTE_WINE_DIR}/steinkette-headless;STEINKETTE_DATA_DIR=${STEINKETTE_DATA_DIR};STEINKETTE_NATIVE_HEADLESS=${STEINKETTE_NATIVE_BUILD}/steinkette-headless;STEINKETTE_NATIVE_DATA_DIR=${STEINKETTE_NATIVE_BUILD}/data;STEINKETTE_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
   endif()
   get_property(tests DIRECTORY ${CMAKE_SOURCE_DIR} PROPERTY TESTS)
@@ -97,7 +97,7 @@ function(steinkette_windows_targets)
     if(test MATCHES "^e2e\\.")
       set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT_MODIFICATION
         STEINKETTE_HEADLESS=set:${STEINKETTE_WINE_DIR}/steinkette-headless)
-    elseif(test MATCHES "^sdl\\.")
+    elseif(test MATCHES "^sdl\\.test_")
       set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT_MODIFICATION
         STEINKETTE_SDL=set:${STEINKETTE_WINE_DIR}/steinkette)
       # Every start of the window goes through wine's start-up as well.

@@ -19,10 +19,33 @@ STEINKETTE_MEASURE_PACKAGES=(
   xvfb xdotool dosbox nasm
 )
 
+# What a lane of ./test needs: ./test asks for every lane it runs at once, and a lane run
+# by itself asks for its own. (tools/windows-deps.sh names its part again, so that it
+# runs alone too.)
+lane_packages() {
+  case $1 in
+    native) echo "${STEINKETTE_PACKAGES[@]}" "${STEINKETTE_TEST_PACKAGES[@]}" ;;
+    package)
+      echo "${STEINKETTE_PACKAGES[@]}" lintian dpkg-dev file man-db appstream desktop-file-utils
+      ;;
+    windows)
+      echo "${STEINKETTE_PACKAGES[@]}" "${STEINKETTE_TEST_PACKAGES[@]}" dpkg-dev \
+        g++-mingw-w64-x86-64-posix wine wine64 libz-mingw-w64-dev xvfb xauth
+      ;;
+    web)
+      echo cmake make g++ python3 dpkg-dev emscripten binaryen chromium \
+        libpng-dev nlohmann-json3-dev libcli11-dev googletest
+      # node and npm: Debian's, unless a node of another packaging (which brings its own
+      # npm) is there already.
+      if ! command -v node >/dev/null || ! command -v npm >/dev/null; then echo nodejs npm; fi
+      ;;
+  esac
+}
+
 ensure_packages() {
   local missing=()
   local p
-  for p in "$@"; do
+  for p in $(printf '%s\n' "$@" | awk '!seen[$0]++'); do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -35,7 +58,8 @@ ensure_packages() {
     sudo apt-get update -qq && sudo apt-get install -o DPkg::Lock::Timeout=600 -y -qq --no-install-recommends "${missing[@]}" >/dev/null
   else
     echo "Missing Debian packages: ${missing[*]}" >&2
-    echo "Install them with: apt-get install ${missing[*]}" >&2
+    echo "Install them as root with:" >&2
+    echo "  apt-get update && apt-get install --no-install-recommends ${missing[*]}" >&2
     return 1
   fi
 }

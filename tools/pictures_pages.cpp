@@ -226,7 +226,7 @@ void PageMenu() {
   Lines(16, 36, {"Namensfeld anklicken und tippen: bis",
                  "8 kleine Buchstaben und Leerzeichen,",
                  "R\x81" "cktaste l\x94" "scht, Enter schlie\xE1" "t ab.",
-                 "Ohne Namen spielt COMPUTER.",
+                 "Name COMPUTER oder leer: PC spielt.",
                  "Anleitung J oder N: diese Seiten vor",
                  "dem Spiel zeigen oder nicht."});
   Lines(16, 100, {"*Rechte Maustaste: n\x84" "chste Spielart,",

@@ -3,9 +3,10 @@
 // outcome.
 //   ?delays=N      N x Delay(1)
 //   ?hold          a title hold: 7001 passes of PollEscape, MouseButtons and Delay(1)
-//   ?tone=HZ,MS    PlayTone(HZ, MS) once the page's audio runs (after a click or a key)
+//   ?tone=HZ,MS    PlayTone(HZ, MS) once the page's audio has run (after a click or a key)
 //                  and window.probeGo is set
 //   ?early=HZ,MS   PlayTone(HZ, MS) at once, then as ?tone waits and listens on
+//   ?owed          two changes of the picture a poll apart, then Delay(5000)
 //   ?idle          waits for a key, for ever
 #include <emscripten/emscripten.h>
 
@@ -30,11 +31,11 @@ void Report(const char* what, double realMs, double clockMs) {
   }, what, realMs, clockMs);
 }
 
-// The page's audio runs (after a click or a key) and whoever listens says go.
+// The page's audio has run (after a click or a key) and whoever listens says go.
 bool ReadyToSound() {
   return emscripten_run_script_int(
              "window.steinkette && window.steinkette.audio && window.probeGo && "
-             "window.steinkette.audio.context.state === 'running' ? 1 : 0") != 0;
+             "window.steinkette.audio.started ? 1 : 0") != 0;
 }
 
 }  // namespace
@@ -78,6 +79,16 @@ int main() {
     while (!ReadyToSound()) Delay(10);
     Delay(300);
     Report("early", emscripten_get_now() - start, (PcClockUs() - clockStart) / 1000.0);
+  } else if (std::strcmp(search, "?owed") == 0) {
+    // The clock trails real time, so the poll between the two changes shows the first
+    // and does not sleep; the second is owed when the long Delay begins.
+    while (emscripten_get_now() - start < 20) {
+    }
+    Screen[0] = 15;
+    PaceStep(300);
+    Screen[1] = 15;
+    Report("owed", emscripten_get_now() - start, (PcClockUs() - clockStart) / 1000.0);
+    Delay(5000);
   } else {
     Report("idle", 0, 0);
     (void)PcReadKey();

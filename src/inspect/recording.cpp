@@ -51,9 +51,10 @@ void RecordSeed(uint32_t seed) {
 
 void RecordPointer(int x, int y) {
   if (Out == nullptr) return;
-  // The script's mouse line sets the buttons too: those held now.
+  // The script's mouse line sets the buttons too: those the local mouse holds now (the
+  // driver may hold a seat's).
   Stamp();
-  std::fprintf(Out, "mouse %d %d %d", x, y, MouseDriver.Buttons);
+  std::fprintf(Out, "mouse %d %d %d", x, y, LocalButtons);
   End();
 }
 

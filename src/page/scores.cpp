@@ -8,3 +8,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void WebStoreScores() {
   // Never store a table that did not come from the file: that would wipe the scores.
   if (HighScoresRead) WriteScoreFile();
 }
+
+// Whether the table came from the file: after an end before that, the stored table
+// could not be read.
+extern "C" EMSCRIPTEN_KEEPALIVE int WebScoresRead() { return HighScoresRead ? 1 : 0; }

@@ -13,6 +13,8 @@ uint32_t VideoGeneration;
 MouseDriverState MouseDriver;
 uint32_t PointerGeneration;
 KeyBufferState KeyBuffer;
+uint8_t LocalButtons;
+bool LocalMouseHeld;
 
 namespace {
 
@@ -52,10 +54,26 @@ void Confine() {
   }
 }
 
+// The host's input first, then the seats' drivers, which may override it.
+void Advanced() {
+  HostAfterAdvance();
+  SeatsAfterAdvance();
+}
+
 // Every query costs a little emulated time, so that polling loops move the clock.
 void Query() {
   MachineClockUs += QueryCostUs;
-  HostAfterAdvance();
+  Advanced();
+}
+
+void MoveDriver(int32_t x, int32_t y) {
+  int16_t cx = Clamp(x, MouseDriver.WindowX1, MouseDriver.WindowX2);
+  int16_t cy = Clamp(y, MouseDriver.WindowY1, MouseDriver.WindowY2);
+  if (cx != MouseDriver.X || cy != MouseDriver.Y) {
+    MouseDriver.X = cx;
+    MouseDriver.Y = cy;
+    ++PointerGeneration;
+  }
 }
 
 }  // namespace
@@ -69,19 +87,26 @@ void MachinePowerOn() {
   MouseDriver = MouseDriverState{320, 100, false, 0, 0, 639, 199, 0};
   ++PointerGeneration;
   KeyBuffer = KeyBufferState{};
+  LocalButtons = 0;
+  LocalMouseHeld = false;
 }
 
 void DeviceMouseMoved(int32_t x, int32_t y) {
-  int16_t cx = Clamp(x, MouseDriver.WindowX1, MouseDriver.WindowX2);
-  int16_t cy = Clamp(y, MouseDriver.WindowY1, MouseDriver.WindowY2);
-  if (cx != MouseDriver.X || cy != MouseDriver.Y) {
-    MouseDriver.X = cx;
-    MouseDriver.Y = cy;
-    ++PointerGeneration;
-  }
+  if (!LocalMouseHeld) MoveDriver(x, y);
 }
 
-void DeviceButtons(uint8_t buttons) { MouseDriver.Buttons = buttons & 7; }
+void DeviceButtons(uint8_t buttons) {
+  LocalButtons = buttons & 7;
+  if (!LocalMouseHeld) MouseDriver.Buttons = LocalButtons;
+}
+
+void HoldLocalMouse(bool held) {
+  if (LocalMouseHeld && !held) MouseDriver.Buttons = LocalButtons;
+  LocalMouseHeld = held;
+}
+
+void SeatMouseMoved(int32_t x, int32_t y) { MoveDriver(x, y); }
+void SeatButtons(uint8_t buttons) { MouseDriver.Buttons = buttons & 7; }
 
 bool KeyBufferPut(uint8_t code) {
   if (KeyBuffer.Count >= KeyBufferSize) return false;
@@ -166,7 +191,10 @@ bool PcKeyWaiting() {
 
 uint8_t PcReadKey() {
   Query();
-  while (KeyBuffer.Count == 0) HostKeyStarved();
+  while (KeyBuffer.Count == 0) {
+    HostKeyStarved();
+    SeatsAfterAdvance();
+  }
   uint8_t code = KeyBuffer.Codes[KeyBuffer.Head];
   KeyBuffer.Head = static_cast<uint8_t>((KeyBuffer.Head + 1) % KeyBufferSize);
   --KeyBuffer.Count;
@@ -179,12 +207,12 @@ void PcSpeakerOff() { HostSpeaker(0); }
 void PcDelay(uint16_t ms) {
   MachineClockUs += uint64_t{ms} * 1000;
   HostDelay(ms);
-  HostAfterAdvance();
+  Advanced();
 }
 
 void PcPaceStep(uint32_t us) {
   MachineClockUs += us;
-  HostAfterAdvance();
+  Advanced();
 }
 
 uint64_t PcClockUs() { return MachineClockUs; }

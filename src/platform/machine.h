@@ -29,6 +29,21 @@ extern uint32_t PointerGeneration;  // bumped on every change to position or vis
 // The device moved to (x, y) in MouseUnits: the driver confines it to its window.
 void DeviceMouseMoved(int32_t x, int32_t y);
 void DeviceButtons(uint8_t buttons);
+extern uint8_t LocalButtons;  // what this machine's own mouse holds, also while held off
+
+// Seats: a seat may be played by something other than this machine's mouse (the
+// computer; later a remote player). The machine calls SeatsAfterAdvance, which the
+// shell implements, after every advance of the clock, once the host has handed over its
+// input and before the program reads the devices. While a seat's driver holds the mouse,
+// the local device's moves and buttons are kept off the driver (a person's clicks and
+// pointer do nothing) and the seat feeds the same driver with SeatMouseMoved and
+// SeatButtons; keys always reach the buffer, through KeyBufferPut. Letting go gives the
+// driver the buttons the local mouse holds at that moment.
+void SeatsAfterAdvance();
+void HoldLocalMouse(bool held);
+extern bool LocalMouseHeld;
+void SeatMouseMoved(int32_t x, int32_t y);
+void SeatButtons(uint8_t buttons);
 
 constexpr int KeyBufferSize = 16;
 struct KeyBufferState {

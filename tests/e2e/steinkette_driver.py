@@ -12,6 +12,7 @@ button, and waits through the commentary.
         run.keys(27)
         assert run.finish() == 0
 """
+import itertools
 import json
 import os
 import shutil
@@ -32,6 +33,7 @@ YES_INSTRUCTIONS = (248, 172)
 NO_INSTRUCTIONS = (280, 172)
 BLOCKED = 101
 JOKER_SYMBOL = 8
+RUN_NUMBERS = itertools.count(1)
 
 
 def on_wine(program=RUNNER):
@@ -67,12 +69,19 @@ class Run:
         if self.tone_log:
             command += ["--tone-log", self.tone_log]
         command.append("-")
+        # Output goes to files, not pipes: the helper processes that wine starts with the
+        # first program of a session inherit its standard error and keep a pipe open
+        # after the program has ended.
+        self.out_files = [tempfile.TemporaryFile(), tempfile.TemporaryFile()]
         self.proc = subprocess.Popen(command, cwd=self.dir, stdin=subprocess.PIPE,
-                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                                     stdout=self.out_files[0], stderr=self.out_files[1])
         self.last_line_ms = 0  # script times must not decrease
         self.now = 0           # the program's clock at the last dump
         self.state = None      # the last dump
         self.dumps = 0
+        # Dump names of their own: runs may share a directory.
+        self.dump_prefix = f"dump-{next(RUN_NUMBERS)}-"
+        self.read_dump = None  # read, but the program may not be done with its name yet
         self.exit_code = None
         self.stdout = b""
         self.stderr = b""
@@ -100,7 +109,7 @@ class Run:
     def dump(self, after_ms=0, timeout_s=60):
         """A dump after_ms after the last one; returns the state and keeps it in .state."""
         self.dumps += 1
-        name = self._dump_name(self.dumps)
+        name = f"{self.dump_prefix}{self.dumps}.json"
         path = os.path.join(self.dir, name)
         self.send(f"dump {name}", after_ms)
         deadline = time.monotonic() + timeout_s
@@ -112,12 +121,18 @@ class Run:
             time.sleep(0.0002)
         with open(path) as f:
             self.state = json.load(f)
-        # The one before goes only now: wine's rename still looks up the new name once the
-        # file is in place, and fails the dump if the reader has removed it already.
-        if self.dumps > 1:
-            os.remove(os.path.join(self.dir, self._dump_name(self.dumps - 1)))
+        # Removed with the next dump, when the program is surely done with it: wine's
+        # rename looks the new name up once more after the move, and a file gone by then
+        # fails the dump although it was written.
+        self._remove_read_dump()
+        self.read_dump = path
         self.now = self.state["time_ms"]
         return self.state
+
+    def _remove_read_dump(self):
+        if self.read_dump is not None:
+            os.remove(self.read_dump)
+            self.read_dump = None
 
     def screenshot(self, name, after_ms=0):
         """A screenshot as PNG in the run's directory; returns its path once written."""
@@ -141,29 +156,36 @@ class Run:
         """Closes the script and waits for the program's end; returns its exit code."""
         if self.exit_code is None:
             # communicate() closes the script after flushing it.
-            self.stdout, self.stderr = self.proc.communicate(timeout=timeout_s)
-            self.exit_code = self.proc.returncode
+            self.proc.communicate(timeout=timeout_s)
+            self._collect()
         return self.exit_code
-
-    def _dump_name(self, number):
-        # Runs that share a directory keep apart by the process id.
-        return f"dump{self.proc.pid}-{number}.json"
 
     def close(self):
         if self.proc.poll() is None:
             self.proc.kill()
             self.proc.communicate()
-        if self.dumps:
-            try:
-                os.remove(os.path.join(self.dir, self._dump_name(self.dumps)))
-            except FileNotFoundError:
-                pass
+        if self.exit_code is None:
+            self._collect()
         if self.own_dir:
             shutil.rmtree(self.dir, ignore_errors=True)
 
+    def _collect(self):
+        """The ended program's exit code and output; its last dump removed."""
+        self.exit_code = self.proc.wait()
+        self.stdout, self.stderr = (self._read_output(f) for f in self.out_files)
+        if self.read_dump is not None and os.path.exists(self.read_dump):
+            self._remove_read_dump()
+
+    @staticmethod
+    def _read_output(f):
+        f.seek(0)
+        data = f.read()
+        f.close()
+        return data
+
     def _ended(self):
-        self.stdout, self.stderr = self.proc.communicate()
-        self.exit_code = self.proc.returncode
+        self.proc.communicate()
+        self._collect()
         raise RunEnded(self.exit_code, self.stderr.decode(errors="replace"))
 
     # -- the mouse and the keyboard ------------------------------------------------------

@@ -133,14 +133,20 @@ class HeadlessKills(unittest.TestCase):
         tally = Tally()
         finished = 0
         for sig in (signal.SIGKILL, signal.SIGTERM):
-            for i in range(kills):
+            # A run that ends before its signal says the machine got faster than when it
+            # was timed (load comes and goes): aim earlier and try again, until this
+            # signal has hit as many runs as asked.
+            scale, got, i = 1.0, 0, 0
+            while got < kills and i < 5 * kills:
                 kind = i % 5
+                i += 1
                 if kind < 2:    # around the write after the game
                     offset = rng.uniform(0.3 * write_s, 2.0 * write_s)
                 elif kind < 4:  # around the write at the quit, just before the end
                     offset = rng.uniform(0.5 * end_s, 0.97 * end_s)
                 else:           # anywhere
                     offset = rng.uniform(0, end_s)
+                offset *= scale
                 d = make_workdir()
                 try:
                     p = start_headless(d)
@@ -150,8 +156,10 @@ class HeadlessKills(unittest.TestCase):
                     p.wait(timeout=120)
                     if p.returncode == -sig:
                         tally.kills += 1
+                        got += 1
                     else:
                         finished += 1
+                        scale *= 0.85
                         self.assertEqual(p.returncode, 0)
                     tally.judge(self, d, f"{sig.name} at {offset * 1000:.1f} ms")
                 finally:
@@ -161,7 +169,7 @@ class HeadlessKills(unittest.TestCase):
               f"{tally.old}, new table {tally.new}, interrupted writes {tally.mid_write}, "
               f"damaged {len(tally.damaged)}", file=sys.stderr)
         self.assertEqual(tally.damaged, [])
-        self.assertGreater(tally.kills, kills)  # most runs were really killed
+        self.assertEqual(tally.kills, 2 * kills)  # every signal really hit its runs
         self.assertGreater(tally.old, 0)
         self.assertGreater(tally.new, 0)
 

@@ -207,6 +207,21 @@ def as_ordinary_user():
         os.setuid(NOBODY)
 
 
+def runner_nobody_can_start(test):
+    """The runner in a fresh directory open to every user: the build tree may lie where
+    nobody cannot go (root's home is 0700). A launcher that is no program of its own stays
+    where it is."""
+    if os.geteuid() != 0 or not runner_is_native():
+        return RUNNER
+    d = tempfile.mkdtemp(prefix="steinkette-runner-")
+    test.addCleanup(shutil.rmtree, d, True)
+    os.chmod(d, 0o755)
+    copy = os.path.join(d, os.path.basename(RUNNER))
+    shutil.copy(RUNNER, copy)
+    os.chmod(copy, 0o755)
+    return copy
+
+
 class WhereverThePlayerKeepsIt(unittest.TestCase):
     """Escape in the title rewrites the table: the file is updated where it is, never
     replaced by another one."""
@@ -230,8 +245,11 @@ class WhereverThePlayerKeepsIt(unittest.TestCase):
                     os.lchown(path, NOBODY, NOBODY)
         os.chown(d, NOBODY, NOBODY)
 
+    def setUp(self):
+        self.runner = runner_nobody_can_start(self)
+
     def escape(self, d):
-        return subprocess.run([RUNNER, "-"], input=b"3000 key 27\n", cwd=d, capture_output=True,
+        return subprocess.run([self.runner, "-"], input=b"3000 key 27\n", cwd=d, capture_output=True,
                               timeout=60, preexec_fn=as_ordinary_user)
 
     def setUp(self):

@@ -29,6 +29,18 @@ void Spin(int64_t ns) {
   }
 }
 
+TEST(ClockWait, TimeoutsAreWholeMillisecondsRoundedUpAndAtLeastOne) {
+  struct Case {
+    int64_t Ns;
+    int Ms;
+  } cases[] = {
+      {-5000000, 1}, {0, 1},          {1, 1},          {999999, 1},
+      {1000000, 1},  {1000001, 2},    {1999999, 2},    {2000000, 2},
+      {16666667, 17}, {16000000, 16}, {200000000, 200}, {200000001, 201},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WaitMsFor(c.Ns), c.Ms) << c.Ns << " ns";
+}
+
 class Clock : public testing::Test {
  protected:
   void SetUp() override {

@@ -397,7 +397,8 @@ TEST_F(Window, KeysArriveAsTheBiosGaveThemAndAltEnterOnlyTogglesFullScreen) {
   // A German keyboard for the umlauts, since xdotool cannot type what the layout lacks
   // (set only now: keys are looked up in the layout when they are taken).
   if (OnPath("setxkbmap") && Sh("setxkbmap de") == 0) {
-    Sh("xdotool type --delay 20 '\xC3\x84\xC3\x9F\xC3\xBC'");
+    // xdotool reads its text in the caller's locale: in POSIX's it types no umlaut.
+    Sh("LC_ALL=C.UTF-8 xdotool type --delay 20 '\xC3\x84\xC3\x9F\xC3\xBC'");
     want.insert(want.end(), {0x8E, 0xE1, 0x81});
     RunUntil(collect);
     Sh("setxkbmap us");
@@ -546,10 +547,11 @@ TEST_F(Window, TheDirectPathShowsPixelForPixelWhatSdlsSoftwareRendererShows) {
   PcMouseReset();
 }
 
-// Pushes an F1 key-down from another thread after `afterMs`.
-std::thread PushKeyLater(int afterMs) {
-  return std::thread([afterMs] {
-    SDL_Delay(static_cast<Uint32>(afterMs));
+// Pushes an F1 key-down from another thread at real time `atNs`.
+std::thread PushKeyAt(int64_t atNs) {
+  return std::thread([atNs] {
+    HostSleepUntil(atNs);
+    while (RealNowNs() < atNs) HostSleepUntil(atNs);  // a signal ended the sleep early
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
     e.key.keysym.scancode = SDL_SCANCODE_F1;
@@ -560,29 +562,39 @@ std::thread PushKeyLater(int afterMs) {
 
 TEST_F(Window, AWaitEndsForInputAtOnceButADelayLastsOn) {
   const int64_t lead = ClockLeadNs();
-  // The clock 2 ms more than a lead ahead: the machine waits, and a key arriving 4 ms
-  // into the wait ends it, since the rest of the wait is within the lead.
+  const uint32_t stepUs = static_cast<uint32_t>(lead / 1000 + 2000);
+  // The clock 2 ms more than a lead ahead: the machine waits, and a key arriving within
+  // the last lead of the wait ends it. A wait run to its end never ends before its
+  // deadline, so one that did ended for the key. On a loaded machine the key's thread
+  // may wake too late, or this thread too late to wait at all: such a try shows
+  // nothing either way, and another is made.
+  int proving = 0, tries = 0;
+  for (; tries < 25 && proving == 0; ++tries) {
+    RunFor(50);
+    WaitForRealTime(ClockDueNs());  // in step
+    const int64_t deadline = ClockDueNs() + int64_t{stepUs} * 1000;
+    std::thread key = PushKeyAt(deadline - lead / 2);
+    uint64_t waits = ClockWaits;
+    PaceStep(stepUs);
+    int64_t end = RealNowNs();
+    bool waited = ClockWaits != waits;
+    bool seen = PcKeyWaiting();
+    key.join();
+    if (waited && seen && end < deadline) ++proving;
+    RunFor(20);  // a key that came late reaches the buffer
+    while (PcKeyWaiting()) PcReadKey();
+  }
+  EXPECT_EQ(proving, 1) << "in " << tries << " tries no wait ended for the key before its deadline";
+  // A Delay is no wait for input: it lasts to within a lead of its length, and the key
+  // that arrived meanwhile is kept all the same.
   RunFor(50);
-  WaitForRealTime(ClockDueNs());  // in step
-  std::thread key = PushKeyLater(4);
   int64_t a = RealNowNs();
-  PaceStep(static_cast<uint32_t>(lead / 1000 + 2000));
+  std::thread key = PushKeyAt(a + 3000000);
+  Delay(100);
   int64_t took = RealNowNs() - a;
   key.join();
-  EXPECT_TRUE(PcKeyWaiting());
-  // A wait run to its end lasts at least a lead and 2 ms; anything shorter ended early,
-  // however late the key thread got to run.
-  EXPECT_LT(took, lead + 1000000) << "the wait ran to its end";
-  while (PcKeyWaiting()) PcReadKey();
-  // A Delay is no wait for input: it lasts to within a lead of its length.
-  RunFor(50);
-  key = PushKeyLater(3);
-  a = RealNowNs();
-  Delay(100);
-  took = RealNowNs() - a;
-  key.join();
   EXPECT_GE(took, 100000000 - lead);
-  EXPECT_TRUE(PcKeyWaiting()) << "the key arrived meanwhile, all the same";
+  EXPECT_TRUE(RunUntil([] { return PcKeyWaiting(); }, 1000)) << "the key was lost";
   while (PcKeyWaiting()) PcReadKey();
 }
 

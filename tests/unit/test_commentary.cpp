@@ -129,6 +129,21 @@ TEST_F(Commentary, RoundFiveSaysFarewell) {
   }
 }
 
+TEST_F(Commentary, RoundsOneToFourShowTheirPickNotTheFarewell) {
+  for (uint8_t round : {1, 2, 3, 4}) {
+    for (uint32_t seed : {1u, 2u, 3u}) {
+      std::memset(Screen, 0, sizeof Screen);
+      RoundNumber = round;
+      RandSeed = seed;
+      const CommentEntry& pick = CommentTable[PickOf(seed)];
+      ShowRoundComment();
+      SCOPED_TRACE("round " + std::to_string(round) + ", seed " + std::to_string(seed));
+      ExpectLine(1, pick.Line1, 5);
+      ExpectLine(2, pick.Line2, 5);
+    }
+  }
+}
+
 TEST_F(Commentary, EntrySevenTypesThirtyTwoBlanksWithClicks) {
   uint32_t seed = 1;
   while (PickOf(seed) != 7) ++seed;

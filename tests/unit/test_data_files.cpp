@@ -19,6 +19,7 @@
 #include "display/surfaces.h"
 #include "platform/machine.h"
 #include "tests/unit/helpers.h"
+#include "tests/unit/test_host.h"
 
 namespace fs = std::filesystem;
 
@@ -429,14 +430,6 @@ TEST(DataLegibility, CommentaryOverTheBareBoard) {
 }
 
 // -- The builder -------------------------------------------------------------------
-
-#ifdef _WIN32
-constexpr const char* ExecutableSuffix = ".exe";
-constexpr const char* ShellQuote = "\"";  // cmd.exe /c drops the outermost pair
-#else
-constexpr const char* ExecutableSuffix = "";
-constexpr const char* ShellQuote = "";
-#endif
 
 fs::path Builder() {
   return fs::path(STEINKETTE_DATA_DIR).parent_path() / (std::string("steinkette-build-data") + ExecutableSuffix);

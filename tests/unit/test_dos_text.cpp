@@ -1,8 +1,5 @@
 // The DOS text reader and the number reader shared by the loaders and the score file.
 #include <gtest/gtest.h>
-#ifdef _WIN32
-#include <windows.h>
-#endif
 
 #include <climits>
 #include <filesystem>
@@ -11,6 +8,7 @@
 
 #include "display/dos_text.h"
 #include "tests/unit/display_fixtures.h"
+#include "tests/unit/test_host.h"
 
 namespace {
 
@@ -151,21 +149,6 @@ TEST(DosText, LinesAndNumbersAcrossTheReadBuffer) {
   EXPECT_EQ(Lines(name, edge - 2, 8).back(), "ABCDEFGH");
   EXPECT_EQ(Lines(name, edge - 1, 8).back(), "IJ");
 }
-
-#ifdef _WIN32
-// Windows counts a process's open handles itself.
-size_t OpenDescriptors() {
-  DWORD n = 0;
-  GetProcessHandleCount(GetCurrentProcess(), &n);
-  return n;
-}
-#else
-size_t OpenDescriptors() {
-  size_t n = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
-  return n;
-}
-#endif
 
 TEST(DosText, ARunTimeErrorLeavesNoFileOpen) {
   // The headless machine outlives the program's end: a reader stopped by an error must

@@ -23,6 +23,7 @@
 #include "scores/highscores.h"
 #include "tests/unit/display_fixtures.h"
 #include "tests/unit/score_fixtures.h"
+#include "tests/unit/test_host.h"
 
 namespace {
 
@@ -45,9 +46,7 @@ TEST(WriteScoreFile, ReplacementKeepsTheFilesMode) {
 // Every write fails at a different byte: through a file-size limit the write() of the
 // temporary file fails with EFBIG once it reaches n bytes.
 TEST(WriteScoreFile, FailedWriteAtEveryByteKeepsTheOldFile) {
-#ifdef __EMSCRIPTEN__
-  GTEST_SKIP() << "node has no file-size limit to set (setrlimit)";
-#endif
+  if (UnderNode) GTEST_SKIP() << "node has no file-size limit to set (setrlimit)";
   StartMachine();
   TempDir dir;
   const std::string old = "OLD\r\n7\r\n";
@@ -141,9 +140,7 @@ std::string ProblemsAsOrdinaryUser(TempDir& dir, const std::function<std::string
 }
 
 TEST(WriteScoreFile, WriteProtectedFileStaysAsItIs) {
-#ifdef __EMSCRIPTEN__
-  GTEST_SKIP() << "node runs no child process (fork) to check as an ordinary user";
-#endif
+  if (UnderNode) GTEST_SKIP() << "node runs no child process (fork) to check as an ordinary user";
   TempDir dir;
   EXPECT_EQ(ProblemsAsOrdinaryUser(dir, [&] { return WriteProtectionProblems(dir); }), "");
 }
@@ -171,9 +168,7 @@ struct PlacementCase {
 };
 
 TEST(WriteScoreFile, UpdatesTheFileWhereverThePlayerKeepsIt) {
-#ifdef __EMSCRIPTEN__
-  GTEST_SKIP() << "node's file layer keeps no owners or second hard links, and runs no child process to check as an ordinary user";
-#endif
+  if (UnderNode) GTEST_SKIP() << "node's file layer keeps no owners or second hard links, and runs no child process to check as an ordinary user";
   const Table empty = {{"", 0}, {"", 0}, {"", 0}, {"", 0}};
   const Table old = {{"OLD", 7}, {"", 0}, {"", 0}, {"", 0}};
   const std::string oldFile = "OLD\r\n7\r\n";
@@ -267,9 +262,7 @@ TEST(WriteScoreFile, UpdatesTheFileWhereverThePlayerKeepsIt) {
 }
 
 TEST(ScoreFile, AnythingButARegularFileIsRefusedAtOnce) {
-#ifdef __EMSCRIPTEN__
-  GTEST_SKIP() << "node's file layer makes no FIFOs";
-#endif
+  if (UnderNode) GTEST_SKIP() << "node's file layer makes no FIFOs";
   struct Case {
     const char* Why;
     std::function<void(TempDir&)> Make;
@@ -293,9 +286,7 @@ TEST(ScoreFile, AnythingButARegularFileIsRefusedAtOnce) {
 }
 
 TEST(WriteScoreFile, WaitsForAnotherCopysLockThenFails) {
-#ifdef __EMSCRIPTEN__
-  GTEST_SKIP() << "emscripten's flock does nothing; a page is one copy of the program";
-#endif
+  if (UnderNode) GTEST_SKIP() << "emscripten's flock does nothing; a page is one copy of the program";
   TempDir dir;
   dir.Write("score.dat", ExampleFile);
   ReadScoreFile();
@@ -314,9 +305,7 @@ TEST(WriteScoreFile, WaitsForAnotherCopysLockThenFails) {
 // the write fails, the table stays whole, and no copy ever falls back to locking the
 // very file that the write then replaces.
 TEST(WriteScoreFile, ALockFileThatIsNoLockFailsTheWriteAndKeepsTheTable) {
-#ifdef __EMSCRIPTEN__
-  GTEST_SKIP() << "node's file layer makes no FIFOs and runs no child process";
-#endif
+  if (UnderNode) GTEST_SKIP() << "node's file layer makes no FIFOs and runs no child process";
   struct Case {
     const char* Why;
     std::function<void(const std::string&)> Make;
@@ -356,9 +345,7 @@ TEST(WriteScoreFile, ALockFileThatIsNoLockFailsTheWriteAndKeepsTheTable) {
 // file in place holding a lock on the file itself; one that can make the lock file
 // waits for that lock too before it reads, merges and replaces the file.
 TEST(WriteScoreFile, WaitsForACopyThatRewritesTheFileInPlace) {
-#ifdef __EMSCRIPTEN__
-  GTEST_SKIP() << "emscripten's flock does nothing; a page is one copy of the program";
-#endif
+  if (UnderNode) GTEST_SKIP() << "emscripten's flock does nothing; a page is one copy of the program";
   StartMachine();
   ResetHighScores();
   TempDir dir;
@@ -390,9 +377,7 @@ TEST(WriteScoreFile, WaitsForACopyThatRewritesTheFileInPlace) {
 // A temporary file whose writer still lives (it holds a lock on it until its rename) is
 // left alone; one nobody holds is what a killed write left, and goes.
 TEST(WriteScoreFile, RemovesOnlyTemporaryFilesNoLiveWriterHolds) {
-#ifdef __EMSCRIPTEN__
-  GTEST_SKIP() << "emscripten's flock does nothing; a page is one copy of the program";
-#endif
+  if (UnderNode) GTEST_SKIP() << "emscripten's flock does nothing; a page is one copy of the program";
   StartMachine();
   ResetHighScores();
   TempDir dir;
@@ -412,9 +397,7 @@ TEST(WriteScoreFile, RemovesOnlyTemporaryFilesNoLiveWriterHolds) {
 
 // Who holds the table is named when the system can tell, another user too.
 TEST(WriteScoreFile, ALockHeldTooLongNamesItsHolder) {
-#ifdef __EMSCRIPTEN__
-  GTEST_SKIP() << "node runs no child process (fork)";
-#endif
+  if (UnderNode) GTEST_SKIP() << "node runs no child process (fork)";
   if (geteuid() != 0) GTEST_SKIP() << "a lock of another user needs the super-user to make";
   constexpr uid_t Nobody = 65534;
   StartMachine();

@@ -11,6 +11,7 @@
 #include "platform/machine.h"
 #include "platform/platform.h"
 #include "tests/unit/helpers.h"
+#include "tests/unit/test_host.h"
 
 namespace {
 
@@ -30,11 +31,7 @@ std::vector<uint8_t> BufferedKeys() {
 // Under node, gtest's capture of standard error swaps descriptor 2 with dup2, and after
 // that the next scratch script in the process cannot be read. There the messages go to
 // the terminal unchecked, and the codes and keys are checked alone.
-#ifdef __EMSCRIPTEN__
-constexpr bool StderrCaptured = false;
-#else
-constexpr bool StderrCaptured = true;
-#endif
+constexpr bool StderrCaptured = !UnderNode;
 
 // Runs the script for up to ms milliseconds of delays, reading no keys.
 Outcome RunScript(const std::string& text, int ms = 100) {

@@ -42,6 +42,15 @@ uint64_t RunUntil(F transition, int ms, bool& stopped) {
   return MachineClockUs - start;
 }
 
+// The length of one step: a stop at 1 ms ends the run at the pace of the first step.
+template <typename F>
+uint64_t FirstStepUs(F transition) {
+  bool stopped = false;
+  uint64_t us = RunUntil(transition, 1, stopped);
+  EXPECT_TRUE(stopped);
+  return us;
+}
+
 uint64_t RunWhole(void (*transition)()) {
   StartMachine();
   TwoPictures();
@@ -81,6 +90,7 @@ TEST(SlideInFromTop, PictureMovesDownTwoRowsAStep) {
 
   uint64_t us = RunWhole(SlideInFromTop);
   EXPECT_TRUE(ScreenEqualsBackground());
+  EXPECT_EQ(us, 101 * FirstStepUs(SlideInFromTop)) << "101 steps, i = 0 to 200";
   EXPECT_GE(us, 400000u);
   EXPECT_LE(us, 1000000u);
 }
@@ -95,19 +105,27 @@ TEST(SlideOutDown, PictureLeavesDownwardsBlackGrowsFromTheTop) {
 
   uint64_t us = RunWhole(SlideOutDown);
   EXPECT_TRUE(ScreenAllBlack());
+  EXPECT_EQ(us, 100 * FirstStepUs(SlideOutDown)) << "100 steps, i = 0 to 198";
   EXPECT_GE(us, 400000u);
   EXPECT_LE(us, 1000000u);
 }
 
 TEST(FrameSweepRestore, RestoresEveryPixel) {
   bool stopped = false;
-  RunUntil(FrameSweepRestore, 40, stopped);
+  const uint64_t step = FirstStepUs(FrameSweepRestore);
+  ASSERT_GT(step, 0u);
+  // Stopped at the end of the eleventh frame: rows 0 to 10 are in, row 11 only at its ends.
+  uint64_t took = RunUntil(FrameSweepRestore, static_cast<int>(11 * step / 1000), stopped);
   ASSERT_TRUE(stopped);
-  EXPECT_TRUE(ScreenRowIs(0, BackgroundBuffer, 0));         // the outer frames are in
+  EXPECT_EQ(took, 11 * step);
+  for (int y = 0; y <= 10; ++y) EXPECT_TRUE(ScreenRowIs(y, BackgroundBuffer, y)) << y;
+  EXPECT_NE(Screen[320 * 11 + 11], BackgroundBuffer[320 * 11 + 11]);
+  EXPECT_EQ(Screen[320 * 11 + 10], BackgroundBuffer[320 * 11 + 10]);
   EXPECT_FALSE(ScreenRowIs(100, BackgroundBuffer, 100));    // the middle is not yet
 
   uint64_t us = RunWhole(FrameSweepRestore);
   EXPECT_TRUE(ScreenEqualsBackground());
+  EXPECT_EQ(us, 160 * step) << "160 frames, i = 0 to 159";
   EXPECT_GE(us, 400000u);
   EXPECT_LE(us, 1000000u);
 }

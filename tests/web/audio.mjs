@@ -1,7 +1,7 @@
 // Listening to the page's own audio output: a tap on the node the speaker plays into,
 // and what a recording of it says about a tone.
 
-// Installs the tap in the page; the page's audio must be running.
+// Installs the tap in the page; the page's audio must have started.
 export async function installTap(page) {
   await page.evaluate(() => {
     const audio = window.steinkette.audio;

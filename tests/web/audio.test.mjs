@@ -22,8 +22,7 @@ for (const tone of TONES) {
       await page.goto(`${pathToFileURL(PROBE).href}?tone=${tone.hz},${tone.ms}`);
       await page.waitForFunction(() => window.steinkette && window.steinkette.canvas);
       await page.mouse.click(5, 5);  // the gesture that lets the page sound
-      await page.waitForFunction(() => window.steinkette.audio &&
-        window.steinkette.audio.context.state === 'running');
+      await page.waitForFunction(() => window.steinkette.audio && window.steinkette.audio.started);
       await installTap(page);
       await sleep(100);
       await page.evaluate(() => { window.probeGo = true; });
@@ -49,8 +48,7 @@ test('a tone before the first click or key is dropped, not sounded later', async
     await page.waitForFunction(() => window.steinkette && window.steinkette.canvas);
     await sleep(300);  // the tone's time has passed
     await page.mouse.click(5, 5);
-    await page.waitForFunction(() => window.steinkette.audio &&
-      window.steinkette.audio.context.state === 'running');
+    await page.waitForFunction(() => window.steinkette.audio && window.steinkette.audio.started);
     await installTap(page);
     await page.evaluate(() => { window.probeGo = true; });
     await page.waitForFunction(() => window.probeResult, {timeout: 10000});
@@ -61,3 +59,29 @@ test('a tone before the first click or key is dropped, not sounded later', async
     await close(browser);
   }
 });
+
+test('the page\'s audio rests while the speaker is silent and wakes for a tone, which stays exact',
+  async () => {
+    const browser = await launch();
+    try {
+      const page = await browser.newPage();
+      await page.goto(`${pathToFileURL(PROBE).href}?tone=200,6`);
+      await page.waitForFunction(() => window.steinkette && window.steinkette.canvas);
+      await page.mouse.click(5, 5);
+      const resting = () => page.waitForFunction(() => window.steinkette.audio &&
+        window.steinkette.audio.started && window.steinkette.audio.context.state === 'suspended',
+      {timeout: 20000});
+      await resting();
+      await installTap(page);
+      await page.evaluate(() => { window.probeGo = true; });
+      await page.waitForFunction(() => window.probeResult, {timeout: 10000});
+      await sleep(300);
+      const result = analyseTone(await recording(page));
+      assert.ok(result.sounded, 'the tone sounds');
+      assert.ok(Math.abs(result.durationMs - 6) <= 0.5, `lasts ${result.durationMs.toFixed(2)} ms`);
+      assert.ok(Math.abs(result.hz - 200) <= 2, `at ${result.hz.toFixed(1)} Hz`);
+      await resting();  // and rests again after it
+    } finally {
+      await close(browser);
+    }
+  });

@@ -18,8 +18,14 @@ export function findChromium() {
   return null;
 }
 
-// A fresh profile per browser, removed when it closes.
-export async function launch(extraArgs = []) {
+// What puppeteer adds for test runs that a player's browser does not have: no sound,
+// and timers of hidden or covered pages kept at full rate.
+const HARNESS_ONLY = ['--mute-audio', '--disable-background-timer-throttling',
+  '--disable-backgrounding-occluded-windows', '--disable-renderer-backgrounding'];
+
+// A fresh profile per browser, removed when it closes. {player: true} launches the
+// browser as a player gets it, without the harness's switches.
+export async function launch(extraArgs = [], {player = false} = {}) {
   const executablePath = findChromium();
   if (!executablePath) {
     console.log('no Chromium on PATH');
@@ -31,7 +37,8 @@ export async function launch(extraArgs = []) {
   // Chromium's sandbox refuses to start as root.
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({executablePath, headless: true, args,
-    ignoreDefaultArgs: ['--enable-automation'], protocolTimeout: 120000});
+    ignoreDefaultArgs: ['--enable-automation', ...(player ? HARNESS_ONLY : [])],
+    protocolTimeout: 120000});
   browser.profile = profile;
   return browser;
 }

@@ -8,7 +8,8 @@ import fs from 'node:fs';
 import path from 'node:path';
 import {pathToFileURL} from 'node:url';
 import {launch, close, sleep, waitForState, click, timerLatency} from './browser.mjs';
-import {atTitle, inTurn, legalLays, GAME_WINDOW} from './rules.mjs';
+import {atTitle, inTurn} from './rules.mjs';
+import {layOntoPlainCell} from './play.mjs';
 
 const PAGE = process.env.STEINKETTE_PAGE;
 const SHOTS = process.env.STEINKETTE_SHOTS || path.resolve('screenshots');
@@ -17,6 +18,7 @@ const NAME_FIELD_1 = [100, 156];
 const NO_INSTRUCTIONS = [280, 172];
 const START_FIELD = [192, 188];
 const MAX_TIMER_MS = 50;
+const SEED = process.env.STEINKETTE_SEED;
 
 // A table whose last place a single lay beats, stored as the page stores the file.
 const SEEDED = 'SABINE\r\n940\r\nKLAUS\r\n720\r\nMONIKA\r\n510\r\nUWE\r\n0\r\n';
@@ -29,10 +31,8 @@ async function shot(page, name) {
 
 // The pixels of the picture as the page shows them, RGBA.
 async function canvasPixels(page) {
-  return page.evaluate(() => {
-    const c = document.getElementById('screen');
-    return Array.from(c.getContext('2d').getImageData(0, 0, 320, 200).data);
-  });
+  return page.evaluate(() =>
+    Array.from(window.steinkette.context2d.getImageData(0, 0, 320, 200).data));
 }
 
 function regionDiffers(a, b, x1, y1, x2, y2) {
@@ -57,7 +57,8 @@ test('the page plays: title, menu, name, a lay, Escape, commentary, table, reloa
     };
 
     // The first visit seeds the browser's storage; the page reads it at its start.
-    await page.goto(URL);
+    // STEINKETTE_SEED, when set, starts the page's day there (for runs over many deals).
+    await page.goto(SEED === undefined ? URL : `${URL}?seed=${SEED}`);
     await page.evaluate((t) => localStorage.setItem('steinkette/score.dat', t), SEEDED);
     const loaded = Date.now();
     await page.reload();
@@ -89,50 +90,54 @@ test('the page plays: title, menu, name, a lay, Escape, commentary, table, reloa
     const after = await canvasPixels(page);
     assert.ok(regionDiffers(before, after, 20, 150, 80, 162), 'the name field shows the name');
 
-    // LOS! starts a game; a legal lay onto a plain cell scores 10.
+    // LOS! starts a game; a legal lay onto a plain cell scores 10. Whatever the deal,
+    // the players draw and pass until one can lay; a round where nobody can is ended.
     await click(page, ...START_FIELD);
     state = await waitForState(page, (s) => inTurn(s) && s.RoundNumber === 1, 'the first turn');
     await probe('turn');
-    const lays = legalLays(state).filter(([, c, r]) => state.SymbolLayer[c][r] === 0);
-    assert.ok(lays.length > 0, 'a legal lay to make');
-    const [slot, c, r] = lays[0];
-    const player = state.CurrentPlayer;
-    const score = state.PlayerScore[player - 1];
-    await click(page, 44 * slot + 22, 185);
-    await waitForState(page, (s) => s.SelectedSlot === slot, 'the slot selected');
-    await click(page, 40 * (c - 1) + 20, 20 * (r - 1) + 10);
-    state = await waitForState(page, (s) => inTurn(s) && s.CurrentPlayer !== player,
-      'the lay and the next turn');
-    assert.equal(state.PlayerScore[player - 1], score + 10);
-    assert.equal(state.SymbolLayer[c][r] > 0, true, 'the tile lies on the board');
-    await shot(page, 'game.png');
-
-    // Escape ends each round; the commentary is typed and a click goes on.
-    for (let round = 1; round <= 5; ++round) {
+    let lay = null;
+    let round = 1;
+    let commentaryShot = false;
+    const endRound = async () => {
       await page.keyboard.press('Escape');
       state = await waitForState(page, (s) => !s.Mouse.visible && s.TextCursor[0] === 33 &&
         s.TextCursor[1] === 15, `the commentary of round ${round}`);
       await probe('commentary');
-      if (round === 1) await shot(page, 'commentary.png');
+      if (!commentaryShot) await shot(page, 'commentary.png');
+      commentaryShot = true;
       await sleep(100);
       await click(page, 320, 100);
       if (round < 5) {
         state = await waitForState(page, (s) => inTurn(s) && s.RoundNumber === round + 1,
           `round ${round + 1}`);
       }
+      ++round;
+    };
+    while (!lay && round <= 5) {
+      lay = await layOntoPlainCell(page);
+      if (!lay) await endRound();
     }
+    assert.ok(lay, 'a legal lay to make in one of the rounds');
+    assert.equal(lay.state.PlayerScore[lay.player - 1], lay.score + 10);
+    assert.equal(lay.state.SymbolLayer[lay.c][lay.r] > 0, true, 'the tile lies on the board');
+    // ANNA, or player 2 (still SPIELER2) where the deal let only them lay.
+    const layer = lay.state.PlayerName[lay.player - 1];
+    await shot(page, 'game.png');
+
+    // Escape ends each round left; the commentary is typed and a click goes on.
+    while (round <= 5) await endRound();
     // Back at the title: the merged table holds the lay's 10 points in its last place.
     // (The menu shows the pointer again before the game's end reaches the main loop.)
     state = await waitForState(page, (s) => atTitle(s) && s.ProgramState === 0 &&
-      s.HighScoreTable[3].name === 'ANNA', 'the title after the game');
-    assert.deepEqual(state.HighScoreTable[3], {name: 'ANNA', value: 10});
+      s.HighScoreTable[3].name === layer, 'the title after the game');
+    assert.deepEqual(state.HighScoreTable[3], {name: layer, value: 10});
     await sleep(1000);
     await shot(page, 'table.png');
 
     // A reload keeps the table.
     await page.reload();
     state = await waitForState(page, atTitle, 'the title after a reload', 10000);
-    assert.deepEqual(state.HighScoreTable[3], {name: 'ANNA', value: 10});
+    assert.deepEqual(state.HighScoreTable[3], {name: layer, value: 10});
 
     // Escape in the title ends the program; the page says so.
     await page.keyboard.press('Escape');

@@ -46,6 +46,11 @@ void Service(int64_t nowNs) {
 
 }  // namespace
 
+int WaitMsFor(int64_t ns) {
+  if (ns <= 1000000) return 1;
+  return static_cast<int>((ns + 999999) / 1000000);
+}
+
 int64_t ClockDueNs() { return TargetNs(MachineClockUs); }
 
 int64_t ClockLeadNs() {
@@ -63,8 +68,7 @@ void WaitForRealTime(int64_t untilNs) {
       HostSleepUntil(untilNs);
       continue;
     }
-    // Whole milliseconds, rounded up: the wait never ends early on its own.
-    int ms = TextScreenWaitMs(static_cast<int>((untilNs - now + 999999) / 1000000));
+    int ms = TextScreenWaitMs(WaitMsFor(untilNs - now));
     SDL_Event event;
     if (TextScreenChanged()) PresentIfDue(now);
     if (HostWaitEvent(&event, ms) != 0) {
@@ -135,8 +139,7 @@ void HostKeyStarved() {
       // Nothing runs while the machine waits: only events change the picture, so
       // unless a present is owed, sleep until an event arrives.
       int64_t waitNs = presentFrom != 0 && PictureOutOfDate() ? presentFrom - start : KeyWaitSliceNs;
-      int waitMs = static_cast<int>((waitNs + 999999) / 1000000);
-      if (waitMs < 1) waitMs = 1;
+      int waitMs = WaitMsFor(waitNs);
       ++ClockWaits;
       SDL_Event event;
       if (HostWaitEvent(&event, waitMs) != 0) {

@@ -31,6 +31,9 @@ int64_t ClockLeadNs();  // one display frame, or one timer tick where that is lo
 void WaitForRealTime(int64_t untilNs);
 int64_t ClockDueNs();  // the real time at which the machine clock's now is due
 extern uint64_t ClockWaits;  // how often the machine has gone to sleep
+// An event wait's timeout for ns: whole milliseconds rounded up, at least 1, so that a
+// wait never ends early on its own and never turns into a busy poll.
+int WaitMsFor(int64_t ns);
 
 // Events (events.cpp): pumped every PumpIntervalNs from inside platform calls.
 constexpr int64_t PumpIntervalNs = 4000000;

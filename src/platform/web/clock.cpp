@@ -1,11 +1,13 @@
 // The machine clock kept in step with real time in a browser. The page has one thread,
 // and the browser's timers wake it no more often than every 4 ms (often later): so the
 // machine never sleeps for less than a display frame. Whenever its clock is ahead of
-// real time it gives the thread back to the browser for at least a frame, or until
-// input arrives; the clock then trails real time by up to a frame, and the program
-// runs on without sleeping until it has caught up. So a Delay never ends before its
-// deadline, a run of short delays keeps its total length, the machine wakes about once
-// per frame, and everything drawn meanwhile is shown at the next frame anyway.
+// real time it gives the thread back to the browser for two frames (one while tones
+// play), or until input arrives; the clock then trails real time by up to that sleep,
+// and the program runs on without sleeping until it has caught up. So a Delay never ends
+// before its deadline, a run of short delays keeps its total length, the machine wakes
+// at most every second frame while silent (every wake-up costs the browser a task,
+// whatever little the machine then does), and everything drawn meanwhile is shown when
+// a moving picture would be shown anyway.
 #include "platform/machine.h"
 #include "platform/web/web_platform.h"
 
@@ -17,11 +19,14 @@ uint64_t CheckedAtUs;   // machine time of the last look at the real clock
 
 // Below this much machine time since the last look, a platform call costs nothing.
 constexpr uint64_t LookEveryUs = 200;
-// The shortest sleep: one display frame.
-constexpr double SleepChunkMs = FrameMs;
+// The shortest sleep: two display frames, as often as a picture that moves is shown.
+// During a burst of tones one: each speaker change is placed on the audio timeline about
+// 30 ms ahead of its stamp, which two frames and a late timer would overrun.
+constexpr double SleepChunkMs = 2 * FrameMs;
+constexpr double SoundingSleepMs = FrameMs;
 // Further behind than this (a long stretch of work, a hidden tab), the clock is brought
-// up to real time instead of racing to catch up.
-constexpr double MaxLagMs = 2 * FrameMs;
+// up to real time instead of racing to catch up: well above a sleep that ends late.
+constexpr double MaxLagMs = 6 * FrameMs;
 // The longest single wait for a key; the page's events end it earlier.
 constexpr double KeyWaitSliceMs = 1000;
 
@@ -30,6 +35,15 @@ double TargetMs(uint64_t us) { return ZeroMs + static_cast<double>(us) / 1000.0;
 void Wait(double ms) {
   web_wait(ms);
   LastYieldMs = RealNowMs();
+}
+
+// A long sleep ends when a picture still owed can be shown, so that what was drawn just
+// before a long Delay or a wait for a key does not wait with it.
+double UntilOwedPicture(double nowMs, double ms) {
+  if (ms <= SleepChunkMs || !PictureOutOfDate()) return ms;
+  double due = NextPresentAtMs() - nowMs;
+  if (due < FrameMs) due = FrameMs;
+  return due < ms ? due : ms;
 }
 
 void KeepUp(double nowMs) {
@@ -47,7 +61,8 @@ void Service(double nowMs) {
 bool Pace(double nowMs) {
   double ahead = TargetMs(MachineClockUs) - nowMs;
   if (ahead > 0) {
-    Wait(ahead > SleepChunkMs ? ahead : SleepChunkMs);
+    double shortest = SpeakerInBurst() ? SoundingSleepMs : SleepChunkMs;
+    Wait(UntilOwedPicture(nowMs, ahead > shortest ? ahead : shortest));
     return true;
   }
   if (nowMs - LastYieldMs >= YieldEveryMs) Wait(0);
@@ -76,6 +91,7 @@ void HostAfterAdvance() {
 }
 
 void HostDelay(uint16_t) {
+  NoteTextWanted(false);
   // Input that wakes the wait early is taken in, and the wait goes on.
   for (;;) {
     double now = RealNowMs();
@@ -86,11 +102,11 @@ void HostDelay(uint16_t) {
 }
 
 void HostKeyStarved() {
+  NoteTextWanted(true);
   double start = RealNowMs();
   Service(start);
   // Nothing runs while the machine waits for a key: only events change the picture.
-  // A picture still owed is shown at the next frame.
-  Wait(PictureOutOfDate() ? FrameMs : KeyWaitSliceMs);
+  Wait(UntilOwedPicture(start, KeyWaitSliceMs));
   double end = RealNowMs();
   Service(end);
   // The machine's time runs on while it waits.

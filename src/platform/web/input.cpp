@@ -167,6 +167,13 @@ void ApplyDeferredReleases(double nowMs) {
   DeviceButtons(Held);
 }
 
+void NoteTextWanted(bool wanted) {
+  static bool shown;
+  if (wanted == shown) return;
+  shown = wanted;
+  web_text_wanted(wanted ? 1 : 0);
+}
+
 void InputStart() {
   Held = 0;
   for (bool& d : ReleaseDeferred) d = false;
