@@ -98,8 +98,10 @@ function(steinkette_windows_targets)
       set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT_MODIFICATION
         STEINKETTE_HEADLESS=set:${STEINKETTE_WINE_DIR}/steinkette-headless)
     elseif(test MATCHES "^sdl\\.test_")
+      # Some replay their recordings with the runner as well.
       set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT_MODIFICATION
-        STEINKETTE_SDL=set:${STEINKETTE_WINE_DIR}/steinkette)
+        STEINKETTE_SDL=set:${STEINKETTE_WINE_DIR}/steinkette
+        STEINKETTE_HEADLESS=set:${STEINKETTE_WINE_DIR}/steinkette-headless)
       # Every start of the window goes through wine's start-up as well.
       set_property(TEST ${test} PROPERTY TIMEOUT 300)
     endif()

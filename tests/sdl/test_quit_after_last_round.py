@@ -18,7 +18,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from test_recording import (DATA, HEADLESS, PROGRAM, Session, at_title,  # noqa: E402
                             commentary_typed, in_turn)
-from xsession import XSession, have, on_wine  # noqa: E402
+from xsession import SHARED_PROFILE, XSession, have, on_wine  # noqa: E402
 
 ADAPTER_LINE = "Ne bessere Grafikkarte w\u00fcrde dir auch gut stehn !!!\n"
 
@@ -89,9 +89,7 @@ def play_to_the_final_commentary(s):
 class QuitOnTheFinalCommentary(unittest.TestCase):
     def setUp(self):
         if on_wine(PROGRAM):
-            # Open: the window or the game's steps do not come within their limits there.
-            self.skipTest("open under wine: a session's window on its own display, with the settings "
-                          "shared in the prefix's %APPDATA%, misses its steps")
+            self.skipTest(SHARED_PROFILE)
 
     def scenario(self, end, results):
         x = XSession()

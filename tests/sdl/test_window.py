@@ -13,7 +13,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xsession import XSessionTest, have, on_wine  # noqa: E402
+from xsession import XSessionTest, exit_if_shared_profile, have, on_wine  # noqa: E402
 
 PROGRAM = os.environ.get("STEINKETTE_SDL")
 DATA = os.environ.get("STEINKETTE_DATA_DIR")
@@ -157,5 +157,6 @@ if __name__ == "__main__":
     if not have("Xvfb", "xdotool"):
         print("skipped: Xvfb or xdotool missing")
         sys.exit(77)
+    exit_if_shared_profile(PROGRAM)
     result = unittest.main(exit=False).result
     sys.exit(0 if result.wasSuccessful() else 1)
