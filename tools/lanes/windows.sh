@@ -34,7 +34,8 @@ windows() {
 }
 step "Windows build" windows || finish_lane
 
-# An X server for the windows, and one wine server for the whole lane.
+# An X server for the windows, and one wine server for the whole lane. Wine takes its
+# screen's size from this display, so it has the size of the tests' own displays.
 export WINEPREFIX=$build/wine/prefix WINEDEBUG=-all
 display_file=$build/xvfb.display
 xvfb_pid=
@@ -45,7 +46,7 @@ cleanup() {
 trap cleanup EXIT
 display() {
   rm -f "$display_file"
-  Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp -noreset 9>"$display_file" 2>/dev/null &
+  Xvfb -displayfd 9 -screen 0 1920x1080x24 -nolisten tcp -noreset 9>"$display_file" 2>/dev/null &
   xvfb_pid=$!
   for _ in $(seq 100); do
     [ -s "$display_file" ] && break
