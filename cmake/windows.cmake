@@ -55,8 +55,6 @@ function(steinkette_windows_targets)
           WORLD_READ WORLD_EXECUTE)
     endif()
   endforeach()
-  # The wine tests are Python scripts run natively (a path, not the imported target, so
-  # that the emulator does not wrap them and lose their exit code).
   # The player's zip: Steinkette/steinkette.exe, stripped, its data files in data/
   # beside it, and the short German and English read-me.
   if(TARGET steinkette AND TARGET data)
@@ -100,8 +98,10 @@ function(steinkette_windows_targets)
       set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT_MODIFICATION
         STEINKETTE_HEADLESS=set:${STEINKETTE_WINE_DIR}/steinkette-headless)
     elseif(test MATCHES "^sdl\\.test_")
+      # Some replay their recordings with the runner as well.
       set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT_MODIFICATION
-        STEINKETTE_SDL=set:${STEINKETTE_WINE_DIR}/steinkette)
+        STEINKETTE_SDL=set:${STEINKETTE_WINE_DIR}/steinkette
+        STEINKETTE_HEADLESS=set:${STEINKETTE_WINE_DIR}/steinkette-headless)
       # Every start of the window goes through wine's start-up as well.
       set_property(TEST ${test} PROPERTY TIMEOUT 300)
     endif()

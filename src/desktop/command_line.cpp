@@ -87,6 +87,8 @@ int ParseCommandLine(int argc, char** argv, WindowOptions& options, RunChoices& 
   CLI::App app;
   app.set_help_flag();
   app.allow_extras();  // named in our own message below
+  // On Windows CLI11 would read "/name" as an option; a path there is a path.
+  app.allow_windows_style_options(false);
   bool help = false, fullscreen = false, window = false, smooth = false, mute = false;
   app.add_flag("-h,--help", help);
   app.set_version_flag("--version", std::string("steinkette ") + STEINKETTE_VERSION);

@@ -36,6 +36,13 @@ JOKER_SYMBOL = 8
 RUN_NUMBERS = itertools.count(1)
 
 
+def on_wine(program=RUNNER):
+    """Whether program is the Windows build's launcher, which starts the exe under wine."""
+    with open(program, "rb") as f:
+        head = f.read(4096)
+    return head.startswith(b"#!") and b"wine" in head
+
+
 class RunEnded(Exception):
     """The program ended while the driver was waiting for it."""
 

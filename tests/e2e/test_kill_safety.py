@@ -24,6 +24,8 @@ import tempfile
 import time
 import unittest
 
+from steinkette_driver import on_wine
+
 RUNNER = os.environ["STEINKETTE_HEADLESS"]
 DATA = os.environ["STEINKETTE_DATA_DIR"]
 WINDOW_PROGRAM = os.path.join(os.path.dirname(RUNNER), "steinkette")
@@ -317,7 +319,8 @@ class WindowProgramEnds(unittest.TestCase):
     def window_of(self, pid, limit_s=20):
         deadline = time.monotonic() + limit_s
         while time.monotonic() < deadline:
-            r = subprocess.run(["xdotool", "search", "--pid", str(pid)], env=self.env,
+            # Only the mapped one: under wine the process also owns a hidden IME window.
+            r = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)], env=self.env,
                                capture_output=True, text=True)
             if r.stdout.split():
                 return int(r.stdout.split()[0])
@@ -331,6 +334,12 @@ class WindowProgramEnds(unittest.TestCase):
         # about 2.5 s, after the start line's wait.
         plan = [("SIGTERM", 0.3, 6.0)] * 4 + [("SIGKILL", 0.3, 6.0)] * 3 + \
                [("close", 1.0, 6.0)] * 4 + [("destroy", 1.0, 6.0)] * 2
+        if on_wine(WINDOW_PROGRAM):
+            for how, why in (("SIGTERM", "a Windows program gets no SIGTERM: wine ends the process at once"),
+                             ("destroy", "an X11 case: wine loses only its X window, the Windows one lives on")):
+                with self.subTest(how):
+                    self.skipTest(why)
+            plan = [p for p in plan if p[0] not in ("SIGTERM", "destroy")]
         batch = 4  # the program sleeps while it waits; a few at once cost little
         for start in range(0, len(plan), batch):
             runs = []

@@ -15,7 +15,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from steinkette_driver import Run, in_turn  # noqa: E402
+from steinkette_driver import Run, in_turn, on_wine  # noqa: E402
 
 RUNNER = os.environ["STEINKETTE_HEADLESS"]
 DATA = os.environ["STEINKETTE_DATA_DIR"]
@@ -252,6 +252,10 @@ class WhereverThePlayerKeepsIt(unittest.TestCase):
         return subprocess.run([self.runner, "-"], input=b"3000 key 27\n", cwd=d, capture_output=True,
                               timeout=60, preexec_fn=as_ordinary_user)
 
+    def setUp(self):
+        if on_wine(RUNNER):
+            self.skipTest("POSIX modes, owners and links: wine runs a program only as its prefix's owner")
+
     def test_links_shared_and_protected_places(self):
         def link(d):
             os.mkdir(os.path.join(d, "keep"))
@@ -336,6 +340,8 @@ class FilesThatAreNoFiles(unittest.TestCase):
         ]
         for why, name, make, named in cases:
             with self.subTest(why):
+                if name == "score.dat" and on_wine(RUNNER):
+                    self.skipTest("no Windows file system holds a FIFO to write the table to")
                 d = tempfile.mkdtemp(prefix="steinkette-nofile-")
                 try:
                     for entry in os.listdir(DATA):

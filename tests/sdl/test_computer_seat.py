@@ -14,7 +14,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 from steinkette_driver import lay_allowed, legal_lays  # noqa: E402
 from test_recording import (DATA, HEADLESS, PROGRAM, Session, at_title,  # noqa: E402
                             commentary_typed, in_turn)
-from xsession import XSession, have  # noqa: E402
+from xsession import XSession, exit_if_shared_profile, have  # noqa: E402
 
 SCORES = b"ANNA\r\n300\r\nBERND\r\n200\r\nSPIELER1\r\n100\r\nKLAUS\r\n0\r\n"
 
@@ -143,4 +143,5 @@ if __name__ == "__main__":
     if not have("Xvfb", "xdotool"):
         print("skipped: Xvfb or xdotool missing")
         sys.exit(77)
+    exit_if_shared_profile(PROGRAM)
     unittest.main()

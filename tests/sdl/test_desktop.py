@@ -15,7 +15,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xsession import XSession, XSessionTest, have  # noqa: E402
+from xsession import XSession, XSessionTest, exit_if_shared_profile, have  # noqa: E402
 
 PROGRAM = os.environ.get("STEINKETTE_SDL")
 DATA = os.environ.get("STEINKETTE_DATA_DIR")
@@ -338,4 +338,5 @@ if __name__ == "__main__":
     if not have("Xvfb", "xdotool"):
         print("skipped: Xvfb or xdotool missing")
         sys.exit(77)
+    exit_if_shared_profile(PROGRAM)
     unittest.main()

@@ -18,7 +18,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from test_recording import (DATA, HEADLESS, PROGRAM, Session, at_title,  # noqa: E402
                             commentary_typed, in_turn)
-from xsession import XSession, have  # noqa: E402
+from xsession import SHARED_PROFILE, XSession, have, on_wine  # noqa: E402
 
 ADAPTER_LINE = "Ne bessere Grafikkarte w\u00fcrde dir auch gut stehn !!!\n"
 
@@ -87,6 +87,10 @@ def play_to_the_final_commentary(s):
 @unittest.skipUnless(PROGRAM and HEADLESS and DATA and have("Xvfb", "xdotool"),
                      "needs Xvfb and xdotool")
 class QuitOnTheFinalCommentary(unittest.TestCase):
+    def setUp(self):
+        if on_wine(PROGRAM):
+            self.skipTest(SHARED_PROFILE)
+
     def scenario(self, end, results):
         x = XSession()
         s = None
@@ -152,6 +156,8 @@ class NoDisplay(unittest.TestCase):
         g = self.run_without_display(SDL_VIDEODRIVER="offscreen", SDL_RENDER_DRIVER="software")
         g.at(4.0)
         self.assertIsNone(g.proc.poll(), "it plays on the driver that was asked for")
+        if on_wine(PROGRAM):
+            self.skipTest("its end by SIGTERM: a Windows program gets no POSIX signals")
         g.proc.send_signal(signal.SIGTERM)
         code, out, err = g.finish()
         self.assertEqual(code, 0, err)

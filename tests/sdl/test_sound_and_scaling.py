@@ -8,7 +8,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from test_recording import DATA, HEADLESS, PROGRAM, Session, at_title, commentary_typed, in_turn  # noqa: E402
-from xsession import XSessionTest, have  # noqa: E402
+from xsession import XSessionTest, exit_if_shared_profile, have  # noqa: E402
 
 
 class SoundAndScalingTest(XSessionTest):
@@ -86,4 +86,5 @@ if __name__ == "__main__":
     if not have("Xvfb", "xdotool"):
         print("skipped: Xvfb or xdotool missing")
         sys.exit(77)
+    exit_if_shared_profile(PROGRAM)
     unittest.main()

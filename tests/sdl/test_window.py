@@ -13,7 +13,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xsession import XSessionTest, have  # noqa: E402
+from xsession import XSessionTest, exit_if_shared_profile, have, on_wine  # noqa: E402
 
 PROGRAM = os.environ.get("STEINKETTE_SDL")
 DATA = os.environ.get("STEINKETTE_DATA_DIR")
@@ -119,6 +119,8 @@ class WindowTest(XSessionTest):
         self.assertTrue(g.score_written(), "the table read in this run is written back")
 
     def test_signals_end_the_program_with_0_and_store_the_table_only_once_it_was_read(self):
+        if on_wine(PROGRAM):
+            self.skipTest("a Windows program gets no POSIX signals: SIGTERM ends wine at once, SIGINT never arrives")
         for sig in (signal.SIGTERM, signal.SIGINT):
             with self.subTest(signal=sig.name, when="start-up wait"):
                 g = self.game()
@@ -155,5 +157,6 @@ if __name__ == "__main__":
     if not have("Xvfb", "xdotool"):
         print("skipped: Xvfb or xdotool missing")
         sys.exit(77)
+    exit_if_shared_profile(PROGRAM)
     result = unittest.main(exit=False).result
     sys.exit(0 if result.wasSuccessful() else 1)

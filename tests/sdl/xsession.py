@@ -31,6 +31,19 @@ def on_wine(program):
     return head.startswith(b"#!") and b"wine" in head
 
 
+# Open under wine: the settings and the game directory are the one prefix's %APPDATA%,
+# so a window's size, place and table pass from run to run and between parallel tests.
+SHARED_PROFILE = ("open under wine: every run shares the prefix's %APPDATA% (settings, game "
+                  "directory), so windows and tables leak between runs")
+
+
+def exit_if_shared_profile(program):
+    """Exits 77 (skipped) under wine, for the tests a shared profile spoils."""
+    if on_wine(program):
+        print("skipped, " + SHARED_PROFILE)
+        raise SystemExit(77)
+
+
 class XSession:
     def __init__(self, screen="1920x1080x24"):
         read_end, write_end = os.pipe()
@@ -57,7 +70,10 @@ class XSession:
 
     def env(self, **extra):
         env = dict(os.environ)
-        env.update(DISPLAY=self.display, SDL_VIDEODRIVER="x11",  # the picture path a player gets
+        # The picture path a player gets: X11, or under wine the Windows one (on this display).
+        program = os.environ.get("STEINKETTE_SDL")
+        driver = "windows" if program and on_wine(program) else "x11"
+        env.update(DISPLAY=self.display, SDL_VIDEODRIVER=driver,
                    XDG_CONFIG_HOME=os.path.join(self.home, "config"),
                    XDG_DATA_HOME=os.path.join(self.home, "data"))
         env.setdefault("SDL_AUDIODRIVER", "dummy")

@@ -34,7 +34,8 @@ windows() {
 }
 step "Windows build" windows || finish_lane
 
-# An X server for the windows, and one wine server for the whole lane.
+# An X server for the windows, and one wine server for the whole lane. Wine takes its
+# screen's size from this display, so it has the size of the tests' own displays.
 export WINEPREFIX=$build/wine/prefix WINEDEBUG=-all
 display_file=$build/xvfb.display
 xvfb_pid=
@@ -45,7 +46,7 @@ cleanup() {
 trap cleanup EXIT
 display() {
   rm -f "$display_file"
-  Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp -noreset 9>"$display_file" 2>/dev/null &
+  Xvfb -displayfd 9 -screen 0 1920x1080x24 -nolisten tcp -noreset 9>"$display_file" 2>/dev/null &
   xvfb_pid=$!
   for _ in $(seq 100); do
     [ -s "$display_file" ] && break
@@ -62,5 +63,7 @@ display() {
 step "X server and wine server" display || finish_lane
 
 step "Windows figures" python3 bench/windows_figures.py "$build"
-step "Windows tests" bash -c 'cd "$1" && ctest -j"$2" --output-on-failure --timeout 600' _ "$build" "$jobs"
+# The computer's games are the same games on every host (the native lane plays 20 a
+# pairing); under wine every file the game opens costs milliseconds, so 10 a pairing.
+step "Windows tests" bash -c 'cd "$1" && STEINKETTE_OPPONENT_GAMES=10 ctest -j"$2" --output-on-failure --timeout 900' _ "$build" "$jobs"
 finish_lane
