@@ -146,34 +146,43 @@ double Leaf(const OpponentPosition& p) {
 
 double Search(const OpponentPosition& p, int depth);
 
+// The mean value of a draw over the 28 tiles it may bring, each valued by valueOf(the
+// position with the tile in the mover's hand, the tile). Every tile that fits nowhere
+// leaves the same choices, so one of them is valued for all.
+template <typename ValueOf>
+double MeanOverDraws(const OpponentPosition& p, const OpponentTarget* targets, int nt, ValueOf valueOf) {
+  double sum = 0, noFit = 0;
+  bool noFitKnown = false;
+  for (int k = 0; k < TileKinds; ++k) {
+    OpponentTile tile = KindTile(k);
+    bool fits = false;
+    for (int i = 0; i < nt && !fits; ++i) fits = TileFits(tile, targets[i].EndBase, targets[i].EndSymbol);
+    if (!fits && noFitKnown) {
+      sum += noFit;
+      continue;
+    }
+    OpponentPosition q = p;
+    AddTile(q, p.Mover, tile);
+    q.Drawn = true;
+    double v = valueOf(q, tile);
+    if (!fits) {
+      noFit = v;
+      noFitKnown = true;
+    }
+    sum += v;
+  }
+  return sum / TileKinds;
+}
+
 // The mover has no lay: a draw (one of 28 tiles, then a lay if it fits), or a pass.
 double NoLayValue(const OpponentPosition& p, int depth) {
   uint8_t m = p.Mover;
   if (p.Count[m] < 8 && !p.Drawn) {
     OpponentTarget targets[OpponentMaxTargets];
     int nt = FindTargets(p, targets);
-    // Every tile that fits nowhere leaves the same choices: value one of them for all.
-    double sum = 0, noFit = 0;
-    bool noFitKnown = false;
-    for (int k = 0; k < TileKinds; ++k) {
-      OpponentTile tile = KindTile(k);
-      bool fits = false;
-      for (int i = 0; i < nt && !fits; ++i) fits = TileFits(tile, targets[i].EndBase, targets[i].EndSymbol);
-      if (!fits && noFitKnown) {
-        sum += noFit;
-        continue;
-      }
-      OpponentPosition q = p;
-      AddTile(q, m, tile);
-      q.Drawn = true;
-      double v = Search(q, depth);
-      if (!fits) {
-        noFit = v;
-        noFitKnown = true;
-      }
-      sum += v;
-    }
-    return sum / TileKinds;
+    return MeanOverDraws(p, targets, nt, [depth](const OpponentPosition& q, OpponentTile) {
+      return Search(q, depth);
+    });
   }
   OpponentPosition q = p;
   PassTurn(q);
@@ -301,20 +310,7 @@ OpponentMove DecideMove(const OpponentPosition& root, uint32_t seed) {
         }
       }
     }
-    // A tile that fits nowhere leaves the same choices whatever it is: value one of them.
-    double sum = 0, noFit = 0;
-    bool noFitKnown = false;
-    for (int k = 0; k < TileKinds; ++k) {
-      OpponentTile tile = KindTile(k);
-      bool fits = false;
-      for (int i = 0; i < nt && !fits; ++i) fits = TileFits(tile, targets[i].EndBase, targets[i].EndSymbol);
-      if (!fits && noFitKnown) {
-        sum += noFit;
-        continue;
-      }
-      OpponentPosition q = p;
-      AddTile(q, m, tile);
-      q.Drawn = true;
+    waitValue = MeanOverDraws(p, targets, nt, [&](const OpponentPosition& q, OpponentTile tile) {
       OpponentPosition pass = q;
       PassTurn(pass);
       double best = LookAfterDraw(pass);
@@ -332,13 +328,8 @@ OpponentMove DecideMove(const OpponentPosition& root, uint32_t seed) {
         double v = LookAfterDraw(r);
         if (v > best) best = v;
       }
-      if (!fits) {
-        noFit = best;
-        noFitKnown = true;
-      }
-      sum += best;
-    }
-    waitValue = sum / TileKinds;
+      return best;
+    });
   } else if (!mustLay) {
     OpponentPosition q = p;
     PassTurn(q);
