@@ -246,15 +246,13 @@ class WhereverThePlayerKeepsIt(unittest.TestCase):
         os.chown(d, NOBODY, NOBODY)
 
     def setUp(self):
+        if on_wine(RUNNER):
+            self.skipTest("POSIX modes, owners and links: wine runs a program only as its prefix's owner")
         self.runner = runner_nobody_can_start(self)
 
     def escape(self, d):
         return subprocess.run([self.runner, "-"], input=b"3000 key 27\n", cwd=d, capture_output=True,
                               timeout=60, preexec_fn=as_ordinary_user)
-
-    def setUp(self):
-        if on_wine(RUNNER):
-            self.skipTest("POSIX modes, owners and links: wine runs a program only as its prefix's owner")
 
     def test_links_shared_and_protected_places(self):
         def link(d):
