@@ -109,7 +109,10 @@ class ComputerSeatInTheWindow(unittest.TestCase):
                     state = before
                     break
                 # The person's mouse in the computer's turn: a click on the button counts not.
-                s.click(104, 156)
+                # Not with a full hand: a click that arrives late, in the person's next
+                # turn, would pass it and give the computer two lays between two looks.
+                if before["HandCount"][0] < 8:
+                    s.click(104, 156)
                 state, seen = self.watch_computer(s, before)
                 lays_watched += self.check_computer_lay(before, state)
                 glides += len(set(seen)) >= 3
