@@ -3,6 +3,7 @@ with xdotool, the computer's turns are watched (its pointer glides, its lays kee
 and score as the rules say), the table is merged at the end, and the recorded session
 replays headless to the same final dump and score.dat."""
 import json
+from collections import Counter
 import os
 import sys
 import time
@@ -64,8 +65,16 @@ class ComputerSeatInTheWindow(unittest.TestCase):
         self.assertEqual(len(new), 1, "one lay a turn")
         c, r = new[0]
         b, sym = after["BaseLayer"][c][r], after["SymbolLayer"][c][r]
-        hand = list(zip(before["HandBase"][1], before["HandSymbol"][1]))[:before["HandCount"][1]]
-        self.assertIn((b, sym), hand + [(5, 8)], "a tile the computer held")
+        # The laid tile came from the hand, which may have had one tile drawn into it this
+        # turn (and a joker from a joker field): what left is the laid tile, and what came
+        # in is what the hand grew by.
+        hand = Counter(zip(before["HandBase"][1], before["HandSymbol"][1][:before["HandCount"][1]]))
+        kept = Counter(zip(after["HandBase"][1], after["HandSymbol"][1][:after["HandCount"][1]]))
+        kept[(b, sym)] += 1
+        came = kept - hand
+        self.assertEqual(hand - kept, Counter(), "a tile the computer held")
+        self.assertEqual(sum(came.values()), after["HandCount"][1] + 1 - before["HandCount"][1],
+                         "what came in is what the hand grew by")
         self.assertTrue(lay_allowed(before, b, sym, c, r), f"the lay at {c},{r} keeps the rule")
         field = before["SymbolLayer"][c][r]
         gained = after["PlayerScore"][1] - before["PlayerScore"][1]
