@@ -31,6 +31,12 @@ def merged(table, entries):
     return table
 
 
+def person(state):
+    """The person's seat (1 or 2): a swap field moves the names, and the seat named
+    COMPUTER is the computer's."""
+    return 2 if state["PlayerName"][0] == "COMPUTER" else 1
+
+
 def tiles(state):
     return [(c, r) for c in range(1, 17) for r in range(1, 8) if 1 <= state["SymbolLayer"][c][r] <= 8]
 
@@ -52,7 +58,8 @@ class ComputerSeatInTheWindow(unittest.TestCase):
         while time.monotonic() < deadline:
             state = s.observe()
             seen.append((state["Mouse"]["x"], state["Mouse"]["y"]))
-            if 0 in state["HandCount"] or (in_turn(state, before["RoundNumber"]) and state["CurrentPlayer"] == 1):
+            if 0 in state["HandCount"] or (in_turn(state, before["RoundNumber"]) and
+                                           state["CurrentPlayer"] == person(state)):
                 return state, seen
             s.nudge()
         self.fail(f"the computer's turn did not end: {state['HandCount']} {state['Mouse']}")
@@ -62,26 +69,29 @@ class ComputerSeatInTheWindow(unittest.TestCase):
         new = [cell for cell in tiles(after) if cell not in tiles(before)]
         if not new or 0 in after["HandCount"] and after["HandCount"] == [0, 0]:
             return 0
+        if after["PlayerName"] != before["PlayerName"]:
+            return 0  # a swap field: the computer's seat changed and it may lay again at once
+        ci = before["CurrentPlayer"] - 1
         self.assertEqual(len(new), 1, "one lay a turn")
         c, r = new[0]
         b, sym = after["BaseLayer"][c][r], after["SymbolLayer"][c][r]
         # The laid tile came from the hand, which may have had one tile drawn into it this
         # turn (and a joker from a joker field): what left is the laid tile, and what came
         # in is what the hand grew by.
-        hand = Counter(zip(before["HandBase"][1], before["HandSymbol"][1][:before["HandCount"][1]]))
-        kept = Counter(zip(after["HandBase"][1], after["HandSymbol"][1][:after["HandCount"][1]]))
+        hand = Counter(zip(before["HandBase"][ci], before["HandSymbol"][ci][:before["HandCount"][ci]]))
+        kept = Counter(zip(after["HandBase"][ci], after["HandSymbol"][ci][:after["HandCount"][ci]]))
         kept[(b, sym)] += 1
         came = kept - hand
         self.assertEqual(hand - kept, Counter(), "a tile the computer held")
-        self.assertEqual(sum(came.values()), after["HandCount"][1] + 1 - before["HandCount"][1],
+        self.assertEqual(sum(came.values()), after["HandCount"][ci] + 1 - before["HandCount"][ci],
                          "what came in is what the hand grew by")
         self.assertTrue(lay_allowed(before, b, sym, c, r), f"the lay at {c},{r} keeps the rule")
         field = before["SymbolLayer"][c][r]
-        gained = after["PlayerScore"][1] - before["PlayerScore"][1]
-        emptied = 50 if after["HandCount"][1] == 0 else 0
+        gained = after["PlayerScore"][ci] - before["PlayerScore"][ci]
+        emptied = 50 if after["HandCount"][ci] == 0 else 0
         if field == 104 and before["PlayerName"][0] != before["PlayerName"][1]:
             return 1  # the names went round; the score stays with the seat
-        want = 0 - before["PlayerScore"][1] + emptied if field == 103 else 10 + (100 if field == 100 else 0) + emptied
+        want = 0 - before["PlayerScore"][ci] + emptied if field == 103 else 10 + (100 if field == 100 else 0) + emptied
         self.assertEqual(gained, want, f"the lay on {field} scored {gained}")
         return 1
 
@@ -99,7 +109,7 @@ class ComputerSeatInTheWindow(unittest.TestCase):
         s.click(96, 188)
         lays_watched, glides = 0, 0
         for round_number in range(1, 6):
-            state = s.wait_for(lambda st: in_turn(st, round_number) and st["CurrentPlayer"] == 1)
+            state = s.wait_for(lambda st: in_turn(st, round_number) and st["CurrentPlayer"] == person(st))
             for _ in range(2):
                 if 0 in state["HandCount"]:
                     break
@@ -111,16 +121,16 @@ class ComputerSeatInTheWindow(unittest.TestCase):
                     s.click(20 * (c - 1) + 10, 20 * (r - 1) + 10)
                 else:
                     s.click(104, 156)
-                    if state["HandCount"][0] < 8 and state["DrawButtonState"] == 0:
+                    if state["HandCount"][person(state) - 1] < 8 and state["DrawButtonState"] == 0:
                         s.click(104, 156)
-                before = s.wait_for(lambda st: 0 in st["HandCount"] or st["CurrentPlayer"] == 2)
+                before = s.wait_for(lambda st: 0 in st["HandCount"] or st["CurrentPlayer"] != person(st))
                 if 0 in before["HandCount"]:
                     state = before
                     break
                 # The person's mouse in the computer's turn: a click on the button counts not.
                 # Not with a full hand: a click that arrives late, in the person's next
                 # turn, would pass it and give the computer two lays between two looks.
-                if before["HandCount"][0] < 8:
+                if before["HandCount"][person(before) - 1] < 8:
                     s.click(104, 156)
                 state, seen = self.watch_computer(s, before)
                 lays_watched += self.check_computer_lay(before, state)
