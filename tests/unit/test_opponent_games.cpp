@@ -29,6 +29,7 @@
 #include "scores/highscores.h"
 #include "shell/program.h"
 #include "tests/unit/helpers.h"
+#include "tests/unit/table_model.h"
 
 namespace {
 
@@ -37,39 +38,6 @@ constexpr int GamesPerRun = 10;
 constexpr uint64_t StallUs = 60000000;  // a turn with no lay, draw or pass for a minute
 
 enum class Rival { Computer, Random, Greedy };
-
-struct Table {
-  std::string Name[5];
-  int16_t Value[5];
-};
-
-std::string FileBytes(const Table& t) {
-  std::string out;
-  for (int i = 1; i <= 4; ++i) out += t.Name[i] + "\r\n" + std::to_string(t.Value[i]) + "\r\n";
-  return out;
-}
-
-void Insert(Table& t, const std::string& name, int16_t value) {
-  for (int i = 1; i <= 4; ++i)
-    if (value > t.Value[i]) {
-      for (int j = 4; j > i; --j) {
-        t.Name[j] = t.Name[j - 1];
-        t.Value[j] = t.Value[j - 1];
-      }
-      t.Name[i] = name;
-      t.Value[i] = value;
-      return;
-    }
-}
-
-std::string ScoreFileBytes() {
-  for (const auto& entry : std::filesystem::directory_iterator("."))
-    if (strcasecmp(entry.path().filename().string().c_str(), "score.dat") == 0) {
-      std::ifstream in(entry.path(), std::ios::binary);
-      return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-  return "<no score file>";
-}
 
 std::string NameOf(int seat) { return std::string(View(PlayerName[seat])); }
 bool IsTile(uint8_t s) { return s >= 1 && s <= 8; }

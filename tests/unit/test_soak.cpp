@@ -28,46 +28,12 @@
 #include "scores/highscores.h"
 #include "shell/program.h"
 #include "tests/unit/helpers.h"
+#include "tests/unit/table_model.h"
 
 namespace {
 
 constexpr int DefaultGames = 12;
 constexpr int GamesPerRun = 10;
-
-struct Table {
-  std::string Name[5];  // [1..4]
-  int16_t Value[5];
-};
-
-// The table as WriteScoreFile must write it.
-std::string FileBytes(const Table& t) {
-  std::string out;
-  for (int i = 1; i <= 4; ++i) out += t.Name[i] + "\r\n" + std::to_string(t.Value[i]) + "\r\n";
-  return out;
-}
-
-void Insert(Table& t, const std::string& name, int16_t value) {
-  for (int i = 1; i <= 4; ++i) {
-    if (value > t.Value[i]) {
-      for (int j = 4; j > i; --j) {
-        t.Name[j] = t.Name[j - 1];
-        t.Value[j] = t.Value[j - 1];
-      }
-      t.Name[i] = name;
-      t.Value[i] = value;
-      return;
-    }
-  }
-}
-
-std::string ReadScoreFileBytes() {
-  for (const auto& entry : std::filesystem::directory_iterator("."))
-    if (strcasecmp(entry.path().filename().string().c_str(), "score.dat") == 0) {
-      std::ifstream in(entry.path(), std::ios::binary);
-      return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-  return "<no score file>";
-}
 
 // What the driver sees of the program after a platform call.
 struct Snapshot {
@@ -405,7 +371,7 @@ struct Soak {
       Expect(View(HighScoreTable[i].Name) == after.Name[i] &&
                  HighScoreTable[i].Value == after.Value[i],
              "the table in memory is not the merge");
-    std::string file = ReadScoreFileBytes();
+    std::string file = ScoreFileBytes();
     Expect(file == FileBytes(after), "the score file is not the merge of the one before");
     Before = after;
     MenuSteps.clear();
@@ -616,7 +582,7 @@ void RunProgram(uint32_t seed, int games, Figures& figures) {
     soak.Violation("the run ended with exit code " + std::to_string(code) + " in this state: " +
                    DumpJson());
   if (soak.GamesDone != games) soak.Violation("fewer games than wanted");
-  if (ReadScoreFileBytes() != FileBytes(soak.Before))
+  if (ScoreFileBytes() != FileBytes(soak.Before))
     soak.Violation("the score file after Escape is not the last table");
 }
 
